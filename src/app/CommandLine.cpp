@@ -1,0 +1,25 @@
+#include "app/CommandLine.h"
+
+#include "app/GameState.h"
+
+#include <cstdlib>
+#include <iostream>
+
+void parseCommandLine(int argc, const char* const* argv, GameState& state)
+{
+    if (argc - 1 < 4) {
+        std::cerr << "You can enter 4 valid arguments to set window properties: width height fullscreen(0|1) refreshrate "
+                  << std::endl;
+        std::cerr << "Default Example: Verdaxis.exe 1024 768 0 60 \n" << std::endl;
+        return;
+    }
+    state.windowWidth = std::atoi(argv[1]);
+    state.windowHeight = std::atoi(argv[2]);
+    state.refreshRate = std::atoi(argv[4]);
+    state.fullscreen = std::atoi(argv[3]) != 0;
+
+    std::cout << (state.fullscreen ? "window mode: fullscreen " : "window mode: window ") << std::endl;
+    std::cout << "window with: " << state.windowWidth << std::endl;
+    std::cout << "window height: " << state.windowHeight << std::endl;
+    std::cout << "refresh rate: " << state.refreshRate << std::endl;
+}

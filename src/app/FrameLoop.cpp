@@ -1,0 +1,109 @@
+#include "app/FrameLoop.h"
+
+#include "app/FrameUpdate.h"
+#include "app/GameState.h"
+#include "app/KeyReader.h"
+
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+
+#include <cstdio>
+
+namespace {
+constexpr double tenthPeriod = 0.1;
+constexpr double secondPeriod = 1.0;
+}
+
+FrameLoop::FrameLoop(GameState& loopState)
+    : state(loopState)
+{
+}
+
+void FrameLoop::start(double now)
+{
+    lastTime = now;
+    secondAccumulator = 0.0;
+    frameCount = 0.0;
+    tenthAccumulator = 0.0;
+}
+
+bool FrameLoop::runFrame(double now)
+{
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    state.deltaTime = now - lastTime;
+    lastTime = now;
+    frameCount += 1.0;
+
+    tenthAccumulator += state.deltaTime;
+    secondAccumulator += state.deltaTime;
+    // Both cadences reset to zero rather than subtracting the period: time beyond the
+    // threshold is dropped, so the frame count is frames per interval of at least a second.
+    if (tenthAccumulator >= tenthPeriod)
+        tenthAccumulator = 0.0;
+    if (secondAccumulator >= secondPeriod) {
+        fireSecondCadence();
+        secondAccumulator = 0.0;
+        frameCount = 0.0;
+    }
+
+    // Read before this frame's event polling, acted on only once the frame is complete.
+    const bool escapePressed = readKey(GLFW_KEY_ESCAPE) != GLFW_RELEASE;
+    updateFrame();
+
+    state.physicsAccumulator += state.deltaTime;
+    if (state.physicsAccumulator >= 0.0)
+        state.physicsAccumulator = 0.0;
+
+    glfwSwapBuffers(state.window);
+    reportGlError();
+    return escapePressed;
+}
+
+void FrameLoop::run(double (*clock)())
+{
+    while (!glfwWindowShouldClose(state.window)) {
+        if (runFrame(clock()))
+            break;
+    }
+}
+
+void FrameLoop::fireSecondCadence()
+{
+    // Formatted into fixed buffers: a short fpsText stays in the string's own storage, so the
+    // cadence allocates nothing.
+    char digits[24];
+    std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(frameCount));
+    state.fpsText = digits;
+    char title[48];
+    std::snprintf(title, sizeof title, "Verdaxis | FPS: %s", digits);
+    glfwSetWindowTitle(state.window, title);
+}
+
+const char* glErrorLine(unsigned error)
+{
+    switch (error) {
+    case GL_NO_ERROR:
+        return nullptr;
+    case GL_INVALID_ENUM:
+        return "GL: enum argument out of range.";
+    case GL_INVALID_VALUE:
+        return "GL: Numeric argument out of range.";
+    case GL_INVALID_OPERATION:
+        return "GL: Operation illegal in current state.";
+    case GL_INVALID_FRAMEBUFFER_OPERATION:
+        return "GL: Framebuffer object is not complete.";
+    case GL_OUT_OF_MEMORY:
+        return "GL: Not enough memory left to execute command.";
+    default:
+        return "GL: Unknown error.";
+    }
+}
+
+void reportGlError()
+{
+    const char* line = glErrorLine(glGetError());
+    if (!line)
+        return;
+    std::fprintf(stderr, "%s\n", line);
+    std::fflush(stderr);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+struct GameState;
+
+// The frame loop's clock and cadences. Time enters only through the `now` handed to
+// start and runFrame, so a test drives frames with exact time steps.
+class FrameLoop {
+public:
+    explicit FrameLoop(GameState& state);
+
+    // Takes the first clock reading; scene assembly follows, so the first frame's
+    // duration includes it.
+    void start(double now);
+
+    // Runs one frame at clock reading `now`. Returns true when Escape was held at the
+    // start of the frame, after the frame has been completed.
+    bool runFrame(double now);
+
+    // Runs frames until the window's close flag is set or a frame finds Escape held.
+    void run(double (*clock)());
+
+    double tenthElapsed() const { return tenthAccumulator; }
+    double secondElapsed() const { return secondAccumulator; }
+    double framesCounted() const { return frameCount; }
+
+private:
+    void fireSecondCadence();
+
+    GameState& state;
+    double lastTime = 0.0;
+    double tenthAccumulator = 0.0;
+    double secondAccumulator = 0.0;
+    double frameCount = 0.0;
+};
+
+// The console line for a glGetError result, or nullptr for GL_NO_ERROR.
+const char* glErrorLine(unsigned error);
+
+// Reads one pending GL error and prints its line on standard error.
+void reportGlError();

@@ -1,0 +1,151 @@
+#include "app/FrameLoop.h"
+#include "app/GameState.h"
+#include "app/KeyReader.h"
+
+#include "support/GlContext.h"
+
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+#include <gmock/gmock.h>
+
+#include <string>
+
+namespace {
+
+bool escapeHeld = false;
+
+int scriptedKeys(GLFWwindow*, int key)
+{
+    return key == GLFW_KEY_ESCAPE && escapeHeld ? GLFW_PRESS : GLFW_RELEASE;
+}
+
+class FrameLoopTest : public GlTest {
+protected:
+    void SetUp() override
+    {
+        GlTest::SetUp();
+        escapeHeld = false;
+        setKeyReader(scriptedKeys);
+        loop.start(10.0);
+    }
+    void TearDown() override { setKeyReader(nullptr); }
+
+    FrameLoop loop{gameState};
+};
+
+TEST_F(FrameLoopTest, DeltaTimeIsTheTimeSinceThePreviousFrame)
+{
+    loop.runFrame(10.25);
+    EXPECT_DOUBLE_EQ(gameState.deltaTime, 0.25);
+    loop.runFrame(10.3);
+    EXPECT_NEAR(gameState.deltaTime, 0.05, 1e-12);
+    EXPECT_EQ(gameState.physicsAccumulator, 0.0);
+}
+
+TEST_F(FrameLoopTest, TenthCadenceResetsToZeroAndDropsTheExcess)
+{
+    loop.runFrame(10.06);
+    EXPECT_NEAR(loop.tenthElapsed(), 0.06, 1e-9);
+    loop.runFrame(10.13); // 0.13 >= 0.1: fires, and the 0.03 beyond the threshold is dropped
+    EXPECT_EQ(loop.tenthElapsed(), 0.0);
+    loop.runFrame(10.2);
+    EXPECT_NEAR(loop.tenthElapsed(), 0.07, 1e-9);
+}
+
+TEST_F(FrameLoopTest, SecondCadenceCountsFramesOfTheInterval)
+{
+    for (int frame = 1; frame <= 59; ++frame)
+        loop.runFrame(10.0 + frame / 60.0);
+    EXPECT_EQ(gameState.fpsText, "");
+    EXPECT_EQ(loop.framesCounted(), 59.0);
+
+    loop.runFrame(11.01);
+    EXPECT_EQ(gameState.fpsText, "60");
+    EXPECT_EQ(loop.secondElapsed(), 0.0);
+    EXPECT_EQ(loop.framesCounted(), 0.0);
+
+    // Time beyond the second was dropped: the next interval starts at 11.01.
+    loop.runFrame(11.9);
+    EXPECT_EQ(gameState.fpsText, "60");
+    loop.runFrame(12.02);
+    EXPECT_EQ(gameState.fpsText, "2");
+}
+
+TEST_F(FrameLoopTest, FirstLongFrameFiresBothCadences)
+{
+    loop.runFrame(13.5);
+    EXPECT_DOUBLE_EQ(gameState.deltaTime, 3.5);
+    EXPECT_EQ(loop.tenthElapsed(), 0.0);
+    EXPECT_EQ(loop.secondElapsed(), 0.0);
+    EXPECT_EQ(gameState.fpsText, "1");
+}
+
+TEST_F(FrameLoopTest, EscapeEndsTheLoopOnlyAfterTheFrameIsComplete)
+{
+    EXPECT_FALSE(loop.runFrame(10.5));
+    escapeHeld = true;
+    EXPECT_TRUE(loop.runFrame(11.0));
+    // The frame in which Escape was found still ran its cadences.
+    EXPECT_EQ(gameState.fpsText, "2");
+}
+
+struct GlErrorCase {
+    const char* name;
+    void (*provoke)();
+    const char* line;
+};
+
+class GlErrorLineTest : public GlTest, public ::testing::WithParamInterface<GlErrorCase> {};
+
+TEST_P(GlErrorLineTest, ReportsOneLineForTheRealError)
+{
+    GetParam().provoke();
+    testing::internal::CaptureStderr();
+    reportGlError();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string(GetParam().line) + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RealErrors, GlErrorLineTest,
+    ::testing::Values(
+        GlErrorCase{"InvalidEnum", [] { glEnable(0x1234); }, "GL: enum argument out of range."},
+        GlErrorCase{"InvalidValue", [] { glViewport(0, 0, -1, -1); }, "GL: Numeric argument out of range."},
+        GlErrorCase{"InvalidOperation", [] { glDrawArrays(GL_TRIANGLES, 0, 3); }, "GL: Operation illegal in current state."},
+        GlErrorCase{"IncompleteFramebuffer",
+                    [] {
+                        GLuint framebuffer = 0;
+                        glGenFramebuffers(1, &framebuffer);
+                        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+                        glClear(GL_COLOR_BUFFER_BIT);
+                        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+                        glDeleteFramebuffers(1, &framebuffer);
+                    },
+                    "GL: Framebuffer object is not complete."}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+TEST(GlErrorLine, CodesThatCannotBeProvokedOnDemand)
+{
+    EXPECT_EQ(glErrorLine(GL_NO_ERROR), nullptr);
+    EXPECT_STREQ(glErrorLine(GL_OUT_OF_MEMORY), "GL: Not enough memory left to execute command.");
+    EXPECT_STREQ(glErrorLine(GL_STACK_OVERFLOW), "GL: Unknown error.");
+    EXPECT_STREQ(glErrorLine(GL_STACK_UNDERFLOW), "GL: Unknown error.");
+    EXPECT_STREQ(glErrorLine(0x9999), "GL: Unknown error.");
+}
+
+// Mesa keeps only the first error until it is read, so the second one is gone: what this
+// shows is that a frame reads exactly one code and the next frame starts clean.
+TEST_F(FrameLoopTest, OnlyOnePendingErrorIsReportedPerFrame)
+{
+    glEnable(0x1234);
+    glViewport(0, 0, -1, -1);
+    testing::internal::CaptureStderr();
+    loop.runFrame(10.01);
+    const std::string first = testing::internal::GetCapturedStderr();
+    testing::internal::CaptureStderr();
+    loop.runFrame(10.02);
+    const std::string second = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(first, "GL: enum argument out of range.\n");
+    EXPECT_EQ(second, "");
+}
+
+}

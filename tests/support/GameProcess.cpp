@@ -1,0 +1,202 @@
+#include "support/GameProcess.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+std::vector<char*> pointers(std::vector<std::string>& strings)
+{
+    std::vector<char*> result;
+    for (auto& s : strings)
+        result.push_back(s.data());
+    result.push_back(nullptr);
+    return result;
+}
+
+std::vector<std::string> buildEnvironment(const ProcessOptions& options)
+{
+    std::vector<std::string> result;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string text = *entry;
+        const std::string name = text.substr(0, text.find('='));
+        bool dropped = false;
+        for (const auto& u : options.unset)
+            dropped = dropped || u == name;
+        for (const auto& e : options.environment)
+            dropped = dropped || e.substr(0, e.find('=')) == name;
+        if (!dropped)
+            result.push_back(text);
+    }
+    for (const auto& e : options.environment)
+        result.push_back(e);
+    return result;
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream content;
+    content << file.rdbuf();
+    return content.str();
+}
+
+std::string scratchFile(const char* stem)
+{
+    std::string pattern = std::string("/tmp/verdaxis-") + stem + "-XXXXXX";
+    const int fd = mkstemp(pattern.data());
+    if (fd < 0)
+        throw std::runtime_error("mkstemp failed");
+    close(fd);
+    return pattern;
+}
+
+}
+
+GameProcess::GameProcess(const ProcessOptions& options)
+    : outputPath(scratchFile("out"))
+    , errorPath(scratchFile("err"))
+{
+    std::vector<std::string> argv{options.program};
+    argv.insert(argv.end(), options.arguments.begin(), options.arguments.end());
+    std::vector<std::string> env = buildEnvironment(options);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (options.standardInput >= 0)
+        posix_spawn_file_actions_adddup2(&actions, options.standardInput, 0);
+    else
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_TRUNC, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, errorPath.c_str(), O_WRONLY | O_TRUNC, 0);
+    posix_spawn_file_actions_addchdir_np(&actions, options.workingDirectory.c_str());
+
+    auto args = pointers(argv);
+    auto envp = pointers(env);
+    const int result = posix_spawn(&child, options.program.c_str(), &actions, nullptr, args.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (result != 0)
+        throw std::runtime_error("cannot start " + options.program);
+}
+
+GameProcess::~GameProcess()
+{
+    if (running()) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+    }
+    unlink(outputPath.c_str());
+    unlink(errorPath.c_str());
+}
+
+bool GameProcess::running()
+{
+    if (exitCode)
+        return false;
+    int status = 0;
+    if (waitpid(child, &status, WNOHANG) != child)
+        return true;
+    exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return false;
+}
+
+std::optional<int> GameProcess::waitForExit(std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (running() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    running();
+    return exitCode;
+}
+
+std::string GameProcess::standardOutput() const
+{
+    return readFile(outputPath);
+}
+
+std::string GameProcess::standardError() const
+{
+    return readFile(errorPath);
+}
+
+std::string GameProcess::waitForWindow(std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline && running()) {
+        std::string found = runCommand({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(child)});
+        if (const auto end = found.find('\n'); end != std::string::npos)
+            return found.substr(0, end);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return {};
+}
+
+std::string GameProcess::windowTitle(const std::string& windowId) const
+{
+    std::string title = runCommand({"xdotool", "getwindowname", windowId});
+    if (!title.empty() && title.back() == '\n')
+        title.pop_back();
+    return title;
+}
+
+void GameProcess::pressKey(const std::string& windowId, const std::string& key, std::chrono::milliseconds hold) const
+{
+    runCommand({"xdotool", "windowfocus", windowId});
+    runCommand({"xdotool", "keydown", key});
+    std::this_thread::sleep_for(hold);
+    runCommand({"xdotool", "keyup", key});
+}
+
+std::string GameProcess::waitForTitlePrefix(const std::string& windowId, const std::string& prefix,
+                                            std::chrono::milliseconds timeout) const
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    std::string title;
+    while (std::chrono::steady_clock::now() < deadline) {
+        title = windowTitle(windowId);
+        if (title.rfind(prefix, 0) == 0)
+            return title;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return title;
+}
+
+std::string runCommand(const std::vector<std::string>& command)
+{
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+        throw std::runtime_error("pipe failed");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+
+    std::vector<std::string> argv = command;
+    auto args = pointers(argv);
+    pid_t pid = -1;
+    const int result = posix_spawnp(&pid, argv[0].c_str(), &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    std::string output;
+    if (result == 0) {
+        char buffer[4096];
+        ssize_t got = 0;
+        while ((got = read(pipeFds[0], buffer, sizeof buffer)) > 0)
+            output.append(buffer, static_cast<size_t>(got));
+        waitpid(pid, nullptr, 0);
+    }
+    close(pipeFds[0]);
+    return output;
+}

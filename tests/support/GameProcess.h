@@ -1,0 +1,58 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Runs a program (by default the real verdaxis binary from the build folder) as a child
+// process with its output captured, and drives its window through xdotool.
+struct ProcessOptions {
+    std::vector<std::string> arguments;
+    std::string workingDirectory = VERDAXIS_RUN_DIR;
+    // Environment entries to set, as "NAME=value"; names listed in `unset` are removed.
+    std::vector<std::string> environment;
+    std::vector<std::string> unset;
+    // A file descriptor to use as standard input; -1 gives /dev/null.
+    int standardInput = -1;
+    std::string program = VERDAXIS_BINARY;
+};
+
+class GameProcess {
+public:
+    explicit GameProcess(const ProcessOptions& options);
+    ~GameProcess();
+    GameProcess(const GameProcess&) = delete;
+    GameProcess& operator=(const GameProcess&) = delete;
+
+    // The exit code once the process ended, or nothing if it is still running after
+    // `timeout` (it is then left running).
+    std::optional<int> waitForExit(std::chrono::milliseconds timeout);
+    bool running();
+
+    std::string standardOutput() const;
+    std::string standardError() const;
+
+    // The X window id of the process's window, once it is mapped, or empty after `timeout`.
+    std::string waitForWindow(std::chrono::milliseconds timeout);
+    std::string windowTitle(const std::string& windowId) const;
+    // Holds a key down for `hold` and releases it. Polling games need the hold: a press and a
+    // release delivered in one event poll leave the key up.
+    void pressKey(const std::string& windowId, const std::string& key, std::chrono::milliseconds hold) const;
+    // Waits until the window title satisfies `prefix`; returns the last title seen.
+    std::string waitForTitlePrefix(const std::string& windowId, const std::string& prefix,
+                                   std::chrono::milliseconds timeout) const;
+
+    pid_t pid() const { return child; }
+
+private:
+    pid_t child = -1;
+    std::optional<int> exitCode;
+    std::string outputPath;
+    std::string errorPath;
+};
+
+// Runs a command without a shell and returns its standard output.
+std::string runCommand(const std::vector<std::string>& argv);
