@@ -3,6 +3,14 @@
 #include <string>
 
 struct GLFWwindow;
+class btDiscreteDynamicsWorld;
+class Model;
+class PhysicsWorld;
+class Plants;
+class Player;
+class PowerUps;
+class Sound;
+class ViewFrustum;
 
 // The program's shared state: window and timing values, display switches with their latches,
 // and (as the game grows) the owning pointers to every long-lived object. One instance,
@@ -28,6 +36,22 @@ struct GameState {
     bool f7Latch = false;
     bool f8Latch = false;
     bool f9Latch = false;
+
+    // The game world. dynamicsWorld is the world inside physicsWorld, kept for direct use.
+    PhysicsWorld* physicsWorld = nullptr;
+    btDiscreteDynamicsWorld* dynamicsWorld = nullptr;
+    ViewFrustum* viewFrustum = nullptr;
+    Sound* sound = nullptr;
+    Model* plantModel = nullptr;
+    Model* flowerModel = nullptr;
+    Model* lightsaberModel = nullptr;
+    Model* lightsaberGlowModel = nullptr;
+    Model* robotModel = nullptr;
+    Model* rightArmModel = nullptr;
+    Model* leftArmModel = nullptr;
+    PowerUps* powerUps = nullptr;
+    Plants* plants = nullptr;
+    Player* player = nullptr;
 };
 
 extern GameState gameState;
