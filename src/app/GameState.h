@@ -11,6 +11,7 @@ class Player;
 class PowerUps;
 class Sound;
 class ViewFrustum;
+struct ShadowMap;
 
 // The program's shared state: window and timing values, display switches with their latches,
 // and (as the game grows) the owning pointers to every long-lived object. One instance,
@@ -52,6 +53,19 @@ struct GameState {
     PowerUps* powerUps = nullptr;
     Plants* plants = nullptr;
     Player* player = nullptr;
+
+    // Off-screen render targets (GL names), made once at the start-up window size.
+    ShadowMap* shadowMap = nullptr;
+    unsigned int sceneFramebuffer = 0;
+    unsigned int sceneColorTexture = 0;
+    unsigned int sceneLightsaberTexture = 0;
+    unsigned int sceneDepthTexture = 0;
+    unsigned int glowFramebuffer = 0;
+    unsigned int glowTexture = 0;
+    unsigned int quadVertexBuffer = 0;
+    unsigned int quadTexCoordBuffer = 0;
+    // Made by the first normal frame, not with the other targets.
+    unsigned int quadVertexArray = 0;
 };
 
 extern GameState gameState;
