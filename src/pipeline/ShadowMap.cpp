@@ -1,0 +1,44 @@
+#include "pipeline/ShadowMap.h"
+
+#include "app/GameState.h"
+
+#include <GL/glew.h>
+
+#include <iostream>
+
+namespace {
+
+// Not a power of two and independent of the window: the light's view covers the whole scene.
+constexpr GLsizei shadowMapSize = 6000;
+
+} // namespace
+
+bool createShadowMap()
+{
+    ShadowMap& shadowMap = *gameState.shadowMap;
+    glGenFramebuffers(1, &shadowMap.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowMap.framebuffer);
+
+    glGenTextures(1, &shadowMap.depthTexture);
+    glBindTexture(GL_TEXTURE_2D, shadowMap.depthTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, shadowMapSize, shadowMapSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // Lets the scene shaders sample it as a shadow sampler, with hardware depth comparison.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LESS);
+
+    glFramebufferTexture(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, shadowMap.depthTexture, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        std::cout << "fbo doesnt work" << std::endl;
+        return false;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return true;
+}
