@@ -1,0 +1,83 @@
+#include "audio/Sound.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+namespace {
+
+constexpr int effectChannels = 32;
+// Reserved, so that a free-channel search for an effect never lands on it.
+constexpr int musicReservedChannel = 0;
+// 0.2 of full volume on SDL_mixer's scale of 0 to 128.
+constexpr int musicVolume = 26;
+// About 23 ms of latency at 44.1 kHz: short enough for the clash to meet the key press.
+constexpr int mixBufferFrames = 1024;
+
+bool openOutput()
+{
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return false;
+    Mix_Init(MIX_INIT_MP3);
+    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, mixBufferFrames) != 0) {
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    Mix_AllocateChannels(1 + effectChannels);
+    Mix_ReserveChannels(1);
+    return true;
+}
+
+} // namespace
+
+Sound::Sound()
+{
+    soundSystem = openOutput();
+    if (!soundSystem)
+        return;
+    backgroundSound = Mix_LoadWAV("Verdaxis/music/Background.mp3");
+    jumpSound = Mix_LoadWAV("Verdaxis/music/Jump.mp3");
+    clashSound = Mix_LoadWAV("Verdaxis/music/LSClash.mp3");
+    energySound = Mix_LoadWAV("Verdaxis/music/Energy.mp3");
+    turnOnSound = Mix_LoadWAV("Verdaxis/music/LSTurnOn.mp3");
+    if (!backgroundSound)
+        return;
+    // The volume goes on before the music starts, so not even the first mixed block is loud.
+    Mix_Volume(musicReservedChannel, musicVolume);
+    musicChannel = Mix_PlayChannel(musicReservedChannel, backgroundSound, -1);
+}
+
+Sound::~Sound()
+{
+    if (!soundSystem)
+        return;
+    // Freeing a chunk first stops every channel that plays it.
+    Mix_FreeChunk(jumpSound);
+    Mix_FreeChunk(backgroundSound);
+    Mix_CloseAudio();
+    Mix_FreeChunk(energySound);
+    Mix_FreeChunk(clashSound);
+    Mix_FreeChunk(turnOnSound);
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void Sound::playClash()
+{
+    playEffect(clashSound);
+}
+
+void Sound::playEnergy()
+{
+    playEffect(energySound);
+}
+
+void Sound::playEffect(Mix_Chunk* effect)
+{
+    if (!effect)
+        return;
+    // With all effect channels busy SDL_mixer drops the new sound and the playing ones go on.
+    const int channel = Mix_PlayChannel(-1, effect, 0);
+    if (channel >= 0)
+        effectChannel = channel;
+}
