@@ -1,0 +1,143 @@
+#include "text/Text.h"
+
+#include "render/Shader.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <iostream>
+
+namespace {
+
+constexpr FT_UInt glyphPixelHeight = 48;
+constexpr unsigned characterCount = 128;
+constexpr int verticesPerQuad = 6;
+constexpr int floatsPerVertex = 4;
+constexpr GLsizeiptr quadBytes = verticesPerQuad * floatsPerVertex * sizeof(GLfloat);
+
+GLuint uploadCoverage(const FT_Bitmap& bitmap)
+{
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RED, static_cast<GLsizei>(bitmap.width), static_cast<GLsizei>(bitmap.rows), 0,
+                 GL_RED, GL_UNSIGNED_BYTE, bitmap.buffer);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    return texture;
+}
+
+} // namespace
+
+Text::Text(int windowWidth, int windowHeight, Shader* textShader)
+    : width(windowWidth)
+    , height(windowHeight)
+    , projection(glm::ortho(0.0f, static_cast<float>(windowWidth), 0.0f, static_cast<float>(windowHeight)))
+    , shader(textShader)
+{
+    loadGlyphs();
+    createQuad();
+    textColorLocation = glGetUniformLocation(shader->program, "textColor");
+    projectionLocation = glGetUniformLocation(shader->program, "projection");
+}
+
+Text::~Text()
+{
+    glDeleteBuffers(1, &vbo);
+    glDeleteVertexArrays(1, &vao);
+}
+
+void Text::loadGlyphs()
+{
+    // A failed step leaves a null library or face behind; FreeType rejects those handles with
+    // an error rather than crashing, so every later step simply fails and reports.
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0) {
+        std::cout << "ERROR::FREETYPE: Could not init FreeType Library" << std::endl;
+    }
+    FT_Face face = nullptr;
+    if (FT_New_Face(library, "Verdaxis/ttf_Fonts/arial.ttf", 0, &face) != 0) {
+        std::cout << "ERROR::FREETYPE: Failed to load font" << "arial.ttf" << std::endl;
+    }
+    FT_Set_Pixel_Sizes(face, 0, glyphPixelHeight);
+
+    // Glyph rows are tightly packed bytes. The setting stays for every later upload of the
+    // game, which therefore must not rely on the default row alignment of 4.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+
+    for (unsigned code = 0; code < characterCount; ++code) {
+        if (FT_Load_Char(face, code, FT_LOAD_RENDER) != 0) {
+            std::cout << "ERROR::FREETYTPE: Failed to load Glyph" << std::endl;
+            continue;
+        }
+        const FT_GlyphSlot slot = face->glyph;
+        Glyphs glyph;
+        glyph.textureID = uploadCoverage(slot->bitmap);
+        glyph.size = glm::ivec2(slot->bitmap.width, slot->bitmap.rows);
+        glyph.bearing = glm::ivec2(slot->bitmap_left, slot->bitmap_top);
+        glyph.advance = static_cast<GLuint>(slot->advance.x);
+        glyphs.emplace(static_cast<char>(code), glyph);
+    }
+
+    glBindTexture(GL_TEXTURE_2D, 0);
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+}
+
+void Text::createQuad()
+{
+    glGenVertexArrays(1, &vao);
+    glGenBuffers(1, &vbo);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, quadBytes, nullptr, GL_DYNAMIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, floatsPerVertex, GL_FLOAT, GL_FALSE, floatsPerVertex * sizeof(GLfloat), nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindVertexArray(0);
+}
+
+void Text::renderText(std::string text, float x, float y, float scale, glm::vec3 color)
+{
+    glUseProgram(shader->program);
+    glUniform3f(textColorLocation, color.x, color.y, color.z);
+    glUniformMatrix4fv(projectionLocation, 1, GL_FALSE, glm::value_ptr(projection));
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(vao);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+
+    for (const char character : text) {
+        // A character never rasterised gets an empty record: an invisible quad and no advance.
+        const Glyphs& glyph = glyphs[character];
+        const float xpos = x + static_cast<float>(glyph.bearing.x) * scale;
+        const float ypos = y - static_cast<float>(glyph.size.y - glyph.bearing.y) * scale;
+        const float w = static_cast<float>(glyph.size.x) * scale;
+        const float h = static_cast<float>(glyph.size.y) * scale;
+        // v = 0 is the bitmap's top row, which FreeType stores first.
+        const GLfloat vertices[verticesPerQuad][floatsPerVertex] = {
+            {xpos, ypos + h, 0.0f, 0.0f},
+            {xpos, ypos, 0.0f, 1.0f},
+            {xpos + w, ypos, 1.0f, 1.0f},
+            {xpos, ypos + h, 0.0f, 0.0f},
+            {xpos + w, ypos, 1.0f, 1.0f},
+            {xpos + w, ypos + h, 1.0f, 0.0f},
+        };
+        glBindTexture(GL_TEXTURE_2D, glyph.textureID);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, quadBytes, vertices);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glDrawArrays(GL_TRIANGLES, 0, verticesPerQuad);
+        // Whole pixels only: the fraction of the 26.6 advance is dropped.
+        x += static_cast<float>(glyph.advance >> 6) * scale;
+    }
+
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDisable(GL_BLEND);
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <GL/glew.h>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include <map>
+#include <string>
+
+class Shader;
+
+// Single-line screen-space text in one TrueType font rasterised at 48 pixels. Each of the
+// first 128 character codes gets its own small coverage texture at construction; drawing
+// then streams one quad per character through a single 96-byte buffer.
+// Owns its vertex array and buffer. The glyph textures are left to the GL context, which
+// takes them with it at the end of the process.
+class Text {
+public:
+    struct Glyphs {
+        GLuint textureID = 0;
+        glm::ivec2 size{0};
+        // From the pen to the bitmap's left edge, and from the baseline up to its top row.
+        glm::ivec2 bearing{0};
+        // In 1/64 pixel, as the font engine reports it.
+        GLuint advance = 0;
+    };
+
+    Text(int windowWidth, int windowHeight, Shader* textShader);
+    ~Text();
+    Text(const Text&) = delete;
+    Text& operator=(const Text&) = delete;
+
+    // Draws `text` with its baseline at y, starting at x (window pixels, origin bottom-left).
+    void renderText(std::string text, float x, float y, float scale, glm::vec3 color);
+
+    int width = 0;
+    int height = 0;
+    std::map<char, Glyphs> glyphs;
+    glm::mat4 projection{1.0f};
+    Shader* shader = nullptr;
+    GLuint vao = 0;
+    GLuint vbo = 0;
+    GLint projectionLocation = -1;
+    GLint textColorLocation = -1;
+
+private:
+    void loadGlyphs();
+    void createQuad();
+};
