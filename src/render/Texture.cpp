@@ -1,0 +1,168 @@
+#include "render/Texture.h"
+
+#include "app/Fatal.h"
+
+#include <stb_image.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <climits>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// Pixels in the layout the uploads expect: rows bottom-first, tightly packed, blue-green-red
+// (-alpha) byte order for colour images.
+struct DecodedImage {
+    struct Free {
+        void operator()(unsigned char* pixels) const { stbi_image_free(pixels); }
+    };
+    std::unique_ptr<unsigned char, Free> pixels;
+    int width = 0;
+    int height = 0;
+    int bitsPerPixel = 0;
+};
+
+// The extensions of the formats the decoder is built with.
+bool hasKnownImageExtension(const std::string& path)
+{
+    const auto dot = path.find_last_of("./");
+    if (dot == std::string::npos || path[dot] != '.')
+        return false;
+    std::string extension = path.substr(dot + 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    constexpr std::array<std::string_view, 9> known{"png", "jpg", "jpeg", "jpe", "jif", "tga", "targa", "bmp", "dib"};
+    return std::find(known.begin(), known.end(), extension) != known.end();
+}
+
+std::vector<unsigned char> readWholeFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return {};
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// The decoder hands out RGB(A) top row first; the textures expect BGR(A) bottom row first.
+void toBottomUpBgr(unsigned char* pixels, int width, int height, int channels)
+{
+    const size_t rowBytes = static_cast<size_t>(width) * static_cast<size_t>(channels);
+    for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
+        std::swap_ranges(pixels + static_cast<size_t>(top) * rowBytes, pixels + static_cast<size_t>(top + 1) * rowBytes,
+                         pixels + static_cast<size_t>(bottom) * rowBytes);
+    if (channels < 3)
+        return;
+    const size_t pixelCount = static_cast<size_t>(width) * static_cast<size_t>(height);
+    for (size_t i = 0; i < pixelCount; ++i) {
+        unsigned char* pixel = pixels + i * static_cast<size_t>(channels);
+        std::swap(pixel[0], pixel[2]);
+    }
+}
+
+// Either returns the decoded image or ends the process. The content decides the format; a
+// file whose content is not recognised is still tried when its name carries a known
+// extension, so that only a file that neither identifies is "unknown".
+DecodedImage decodeImageFile(const std::string& path)
+{
+    const std::vector<unsigned char> bytes = readWholeFile(path);
+    if (bytes.size() > static_cast<size_t>(INT_MAX))
+        fatalError("texture laoding failed\n");
+    const int length = static_cast<int>(bytes.size());
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    const bool contentKnown = !bytes.empty() && stbi_info_from_memory(bytes.data(), length, &width, &height, &channels);
+    if (!contentKnown && !hasKnownImageExtension(path))
+        fatalError("texture format unkown\n");
+    if (bytes.empty())
+        fatalError("texture laoding failed\n");
+
+    DecodedImage image;
+    image.pixels.reset(stbi_load_from_memory(bytes.data(), length, &width, &height, &channels, 0));
+    if (!image.pixels)
+        fatalError("texture laoding failed\n");
+    toBottomUpBgr(image.pixels.get(), width, height, channels);
+    image.width = width;
+    image.height = height;
+    image.bitsPerPixel = channels * 8;
+    return image;
+}
+
+GLenum formatForBitsPerPixel(int bitsPerPixel)
+{
+    switch (bitsPerPixel) {
+    case 32:
+        return GL_BGRA;
+    case 24:
+        return GL_BGR;
+    case 16:
+        return GL_RG;
+    case 8:
+        return GL_RED;
+    default:
+        return 0;
+    }
+}
+
+// Decoded rows are tightly packed, so they are read with an alignment of 1 whatever an
+// earlier upload left set; the caller's setting is restored afterwards.
+void uploadImage(GLenum target, const DecodedImage& image)
+{
+    GLint savedAlignment = 4;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &savedAlignment);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(target, 0, GL_RGB, image.width, image.height, 0, formatForBitsPerPixel(image.bitsPerPixel),
+                 GL_UNSIGNED_BYTE, image.pixels.get());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, savedAlignment);
+}
+
+}
+
+Texture::Texture(const std::string& path)
+{
+    const DecodedImage image = decodeImageFile(path);
+    width = image.width;
+    height = image.height;
+    bitsPerPixel = image.bitsPerPixel;
+    format = formatForBitsPerPixel(bitsPerPixel);
+
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    uploadImage(GL_TEXTURE_2D, image);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // The wrap modes stay at GL_REPEAT: model UVs tile.
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+Texture::~Texture()
+{
+    if (id != 0)
+        glDeleteTextures(1, &id);
+}
+
+GLuint loadCubeMap(const std::array<std::string, 6>& facePaths)
+{
+    GLuint cubeMap = 0;
+    glGenTextures(1, &cubeMap);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, cubeMap);
+    // Strictly in face order: a bad face ends the process after the earlier ones were uploaded.
+    for (GLenum face = 0; face < 6; ++face) {
+        const DecodedImage image = decodeImageFile(facePaths[face]);
+        uploadImage(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, image);
+    }
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+    return cubeMap;
+}
