@@ -5,15 +5,26 @@
 #include <GLFW/glfw3.h>
 
 namespace {
-KeyReaderFunction currentReader = glfwGetKey;
+KeyReaderFunction currentKeyReader = glfwGetKey;
+CursorReaderFunction currentCursorReader = glfwGetCursorPos;
 }
 
 int readKey(int key)
 {
-    return currentReader(gameState.window, key);
+    return currentKeyReader(gameState.window, key);
+}
+
+void readCursor(double* x, double* y)
+{
+    currentCursorReader(gameState.window, x, y);
 }
 
 void setKeyReader(KeyReaderFunction reader)
 {
-    currentReader = reader ? reader : glfwGetKey;
+    currentKeyReader = reader ? reader : glfwGetKey;
+}
+
+void setCursorReader(CursorReaderFunction reader)
+{
+    currentCursorReader = reader ? reader : glfwGetCursorPos;
 }
