@@ -1,6 +1,5 @@
 #include "app/FrameLoop.h"
 
-#include "app/FrameUpdate.h"
 #include "app/GameState.h"
 #include "app/KeyReader.h"
 
@@ -14,8 +13,9 @@ constexpr double tenthPeriod = 0.1;
 constexpr double secondPeriod = 1.0;
 }
 
-FrameLoop::FrameLoop(GameState& loopState)
+FrameLoop::FrameLoop(GameState& loopState, const FrameSteps& frameSteps)
     : state(loopState)
+    , steps(frameSteps)
 {
 }
 
@@ -38,8 +38,10 @@ bool FrameLoop::runFrame(double now)
     secondAccumulator += state.deltaTime;
     // Both cadences reset to zero rather than subtracting the period: time beyond the
     // threshold is dropped, so the frame count is frames per interval of at least a second.
-    if (tenthAccumulator >= tenthPeriod)
+    if (tenthAccumulator >= tenthPeriod) {
+        steps.tenthCadence();
         tenthAccumulator = 0.0;
+    }
     if (secondAccumulator >= secondPeriod) {
         fireSecondCadence();
         secondAccumulator = 0.0;
@@ -48,11 +50,10 @@ bool FrameLoop::runFrame(double now)
 
     // Read before this frame's event polling, acted on only once the frame is complete.
     const bool escapePressed = readKey(GLFW_KEY_ESCAPE) != GLFW_RELEASE;
-    updateFrame();
-
-    state.physicsAccumulator += state.deltaTime;
-    if (state.physicsAccumulator >= 0.0)
-        state.physicsAccumulator = 0.0;
+    steps.update();
+    stepPhysics();
+    steps.render();
+    steps.drawHud();
 
     glfwSwapBuffers(state.window);
     reportGlError();
@@ -67,8 +68,20 @@ void FrameLoop::run(double (*clock)())
     }
 }
 
+void FrameLoop::stepPhysics()
+{
+    state.physicsAccumulator += state.deltaTime;
+    // Compared with zero, not with a fixed step: the world takes the whole frame time as one
+    // variable step on every frame.
+    if (state.physicsAccumulator < 0.0)
+        return;
+    steps.stepPhysics(static_cast<float>(state.physicsAccumulator));
+    state.physicsAccumulator = 0.0;
+}
+
 void FrameLoop::fireSecondCadence()
 {
+    steps.secondCadence();
     // Formatted into fixed buffers: a short fpsText stays in the string's own storage, so the
     // cadence allocates nothing.
     char digits[24];

@@ -2,11 +2,22 @@
 
 struct GameState;
 
+// The operations a frame runs besides its own clock work, in the order the loop calls them.
+// The game passes gameFrameSteps(); a test passes its own to watch the cadences and the order.
+struct FrameSteps {
+    void (*tenthCadence)();  // every 0.1 s: the power-up collection check
+    void (*secondCadence)(); // every 1 s, before the title changes: plant seeding, power-up spawning
+    void (*update)();        // once per frame, after Escape is read
+    void (*stepPhysics)(float seconds);
+    void (*render)();        // the frame's passes
+    void (*drawHud)();       // over the finished frame, before the swap
+};
+
 // The frame loop's clock and cadences. Time enters only through the `now` handed to
 // start and runFrame, so a test drives frames with exact time steps.
 class FrameLoop {
 public:
-    explicit FrameLoop(GameState& state);
+    FrameLoop(GameState& state, const FrameSteps& steps);
 
     // Takes the first clock reading; scene assembly follows, so the first frame's
     // duration includes it.
@@ -25,8 +36,10 @@ public:
 
 private:
     void fireSecondCadence();
+    void stepPhysics();
 
     GameState& state;
+    FrameSteps steps;
     double lastTime = 0.0;
     double tenthAccumulator = 0.0;
     double secondAccumulator = 0.0;

@@ -1,6 +1,9 @@
 #include "app/CommandLine.h"
 #include "app/FrameLoop.h"
+#include "app/GameFrameSteps.h"
 #include "app/GameState.h"
+#include "app/SceneAssembly.h"
+#include "app/Shutdown.h"
 #include "app/Window.h"
 
 #include <GLFW/glfw3.h>
@@ -10,10 +13,13 @@ int main(int argc, char** argv)
     parseCommandLine(argc, argv, gameState);
     openWindow(gameState);
 
-    FrameLoop loop(gameState);
+    FrameLoop loop(gameState, gameFrameSteps());
+    // The clock is read before assembly, so the first frame's duration includes all of it.
     loop.start(glfwGetTime());
+    assembleScene();
     loop.run(glfwGetTime);
 
+    shutdown();
     glfwTerminate();
     return 0;
 }

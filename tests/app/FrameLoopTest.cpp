@@ -8,11 +8,28 @@
 #include <GLFW/glfw3.h>
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
 bool escapeHeld = false;
+std::vector<std::string> calls;
+float physicsStep = -1.0f;
+
+const FrameSteps recordingSteps{
+    .tenthCadence = [] { calls.push_back("collect"); },
+    .secondCadence = [] { calls.push_back("seed+spawn"); },
+    .update = [] { calls.push_back("update"); },
+    .stepPhysics =
+        [](float seconds) {
+            calls.push_back("physics");
+            physicsStep = seconds;
+        },
+    .render = [] { calls.push_back("render"); },
+    .drawHud = [] { calls.push_back("hud"); },
+};
 
 int scriptedKeys(GLFWwindow*, int key)
 {
@@ -25,13 +42,32 @@ protected:
     {
         GlTest::SetUp();
         escapeHeld = false;
+        calls.clear();
         setKeyReader(scriptedKeys);
         loop.start(10.0);
     }
     void TearDown() override { setKeyReader(nullptr); }
 
-    FrameLoop loop{gameState};
+    FrameLoop loop{gameState, recordingSteps};
 };
+
+using Calls = std::vector<std::string>;
+
+TEST_F(FrameLoopTest, RunsTheStepsInOrderWithTheCadencesFirst)
+{
+    loop.runFrame(10.05);
+    EXPECT_EQ(calls, (Calls{"update", "physics", "render", "hud"}));
+    calls.clear();
+    loop.runFrame(11.2);
+    EXPECT_EQ(calls, (Calls{"collect", "seed+spawn", "update", "physics", "render", "hud"}));
+}
+
+TEST_F(FrameLoopTest, PhysicsTakesTheWholeFrameTimeAsOneStep)
+{
+    loop.runFrame(10.75);
+    EXPECT_FLOAT_EQ(physicsStep, 0.75f);
+    EXPECT_EQ(gameState.physicsAccumulator, 0.0);
+}
 
 TEST_F(FrameLoopTest, DeltaTimeIsTheTimeSinceThePreviousFrame)
 {
@@ -46,8 +82,10 @@ TEST_F(FrameLoopTest, TenthCadenceResetsToZeroAndDropsTheExcess)
 {
     loop.runFrame(10.06);
     EXPECT_NEAR(loop.tenthElapsed(), 0.06, 1e-9);
+    EXPECT_EQ(calls, (Calls{"update", "physics", "render", "hud"}));
     loop.runFrame(10.13); // 0.13 >= 0.1: fires, and the 0.03 beyond the threshold is dropped
     EXPECT_EQ(loop.tenthElapsed(), 0.0);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "collect"), 1);
     loop.runFrame(10.2);
     EXPECT_NEAR(loop.tenthElapsed(), 0.07, 1e-9);
 }
@@ -75,6 +113,8 @@ TEST_F(FrameLoopTest, FirstLongFrameFiresBothCadences)
 {
     loop.runFrame(13.5);
     EXPECT_DOUBLE_EQ(gameState.deltaTime, 3.5);
+    EXPECT_EQ(calls.front(), "collect");
+    EXPECT_EQ(calls.at(1), "seed+spawn");
     EXPECT_EQ(loop.tenthElapsed(), 0.0);
     EXPECT_EQ(loop.secondElapsed(), 0.0);
     EXPECT_EQ(gameState.fpsText, "1");
@@ -84,9 +124,11 @@ TEST_F(FrameLoopTest, EscapeEndsTheLoopOnlyAfterTheFrameIsComplete)
 {
     EXPECT_FALSE(loop.runFrame(10.5));
     escapeHeld = true;
+    calls.clear();
     EXPECT_TRUE(loop.runFrame(11.0));
-    // The frame in which Escape was found still ran its cadences.
+    // The frame in which Escape was found is still completed: update to HUD, then the swap.
     EXPECT_EQ(gameState.fpsText, "2");
+    EXPECT_EQ(calls.back(), "hud");
 }
 
 struct GlErrorCase {

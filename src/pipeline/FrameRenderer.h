@@ -1,0 +1,9 @@
+#pragma once
+
+// Draws one frame of the scene: in normal mode a shadow pass into the shadow map, a scene pass
+// into the two-output scene framebuffer, a horizontal glow blur and a composite into the
+// window; in wireframe mode the scene once, as lines, straight into the window.
+void renderFrame();
+
+// The shadow pass's draws, into whatever shadow framebuffer is bound.
+void renderShadowCasters();
