@@ -249,4 +249,22 @@ TEST(SoundTest, WithoutAUsableOutputTheGameRunsSilentAndSaysNothing)
     }
 }
 
+// SDL's own choice of device, on a machine with no sound card: ALSA finds nothing and says so
+// through libasound, which the game keeps quiet.
+TEST(SoundTest, WithoutASoundCardAlsaSaysNothingEither)
+{
+    if (std::filesystem::exists("/dev/snd"))
+        GTEST_SKIP() << "this machine has a sound card";
+    const TempDir tree;
+    writeToneTree(tree, true);
+    const WorkingDirectory inTree(tree.path());
+    useAudioDriver("alsa");
+    testing::internal::CaptureStderr();
+    {
+        const Sound sound;
+        EXPECT_FALSE(sound.soundSystem);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
 } // namespace
