@@ -54,7 +54,7 @@ TEST(SoundTest, MusicLoopsOnItsOwnChannelAtAFifthOfItsLevelFromTheFirstSample)
     const TempDir scratch;
     const std::string output = scratch.path() + "/mixed.raw";
     useAudioDriver("disk", output, "1");
-    const WorkingDirectory inTree(generatedSoundTree());
+    const WorkingDirectory inTree(builtSoundTree());
 
     auto sound = std::make_unique<Sound>();
     ASSERT_TRUE(sound->soundSystem);
