@@ -2,9 +2,14 @@
 #include "support/GlContext.h"
 
 #include "render/Light.h"
+#include "render/MeshRenderer.h"
+#include "render/Model.h"
+#include "render/ModelLoader.h"
 #include "render/Shader.h"
 #include "render/Texture.h"
 #include "text/Text.h"
+
+#include <btBulletCollisionCommon.h>
 
 #include <GL/glew.h>
 #include <glm/glm.hpp>
@@ -13,6 +18,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -250,5 +256,66 @@ TEST_F(GeneratedAssetsOnTheDriver, TheFontLoadsEveryCharacterTheHudUses)
         if (c != ' ') {
             EXPECT_GT(glyph.size.x * glyph.size.y, 0) << "'" << c << "'";
         }
+    }
+}
+
+// Each model with the program and normal map the scene gives it: imported without a failure
+// line, one mesh per material, every colour opaque (the ice block's blending relies on a
+// source alpha of 1) and the plant's leaf texture found under "Verdaxis/Models/".
+TEST_F(GeneratedAssetsOnTheDriver, EveryModelImportsThroughTheModelLoader)
+{
+    Light light;
+    auto program = [&](const std::string& name, const std::string& fragment = "") {
+        return std::make_unique<Shader>("Verdaxis/Shader/" + name + ".vertex",
+                                        "Verdaxis/Shader/" + (fragment.empty() ? name : fragment) + ".fragment", &light);
+    };
+    const auto textureShader = program("TextureShader");
+    const auto colorShader = program("ColorShader");
+    const auto glowShader = program("GlowShader");
+    const auto normalMappingShader = program("NormalMappingShader");
+    struct Case {
+        const char* file;
+        Shader* shader;
+        const char* normalMap;
+        std::size_t meshes;
+        bool collides;
+    };
+    const Case cases[] = {
+        {"Verdaxis/Models/Rock1/Rock3.obj", normalMappingShader.get(), "Verdaxis/Models/Rock1/misc01n.jpg", 1, true},
+        {"Verdaxis/Models/powerUp2.dae", glowShader.get(), nullptr, 2, false},
+        {"Verdaxis/Models/Rock1/Rock2.obj", normalMappingShader.get(), "Verdaxis/Models/Rock1/NormalMap.jpg", 1, true},
+        {"Verdaxis/Models/rock/cylinder1.obj", normalMappingShader.get(), "Verdaxis/Models/rock/paving02n.jpg", 1, true},
+        {"Verdaxis/Models/rock/rock.obj", normalMappingShader.get(), "Verdaxis/Models/rock/stone10n.jpg", 1, false},
+        {"Verdaxis/Models/plant.obj", textureShader.get(), nullptr, 1, false},
+        {"Verdaxis/Models/flower2.obj", colorShader.get(), nullptr, 3, false},
+        {"Verdaxis/Models/lightsaber2.obj", colorShader.get(), nullptr, 3, false},
+        {"Verdaxis/Models/lightsaber2.obj", glowShader.get(), nullptr, 3, false},
+        {"Verdaxis/Models/robot_no_arm2.obj", colorShader.get(), nullptr, 4, false},
+        {"Verdaxis/Models/right_arm2.obj", colorShader.get(), nullptr, 3, false},
+        {"Verdaxis/Models/left_arm2.obj", colorShader.get(), nullptr, 3, false},
+        {"Verdaxis/Models/IceBlock/iceBlock.obj", normalMappingShader.get(),
+         "Verdaxis/Models/IceBlock/Killer_Frost_Ice_Block_N.tga", 1, true},
+    };
+    ModelLoader loader;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::unique_ptr<Texture> normalMap(c.normalMap ? new Texture(c.normalMap) : nullptr);
+        Model model(c.shader, normalMap.get());
+        testing::internal::CaptureStdout();
+        loader.load(&model, c.file);
+        const std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(output, std::string(c.file) + ": Import of mesh succeeded. \n");
+        ASSERT_EQ(model.meshes.size(), c.meshes);
+        for (const types::MeshRenderer* mesh : model.meshes) {
+            EXPECT_EQ(mesh->color.a, 1.0f);
+            EXPECT_GT(mesh->color.r + mesh->color.g + mesh->color.b, 0.1f);
+            EXPECT_EQ(mesh->colorTexture != nullptr, c.shader == textureShader.get());
+        }
+        ASSERT_NE(loader.collisionMesh, nullptr);
+        if (c.collides) {
+            EXPECT_GT(loader.collisionMesh->getNumTriangles(), 100);
+        }
+        delete loader.collisionMesh;
+        loader.collisionMesh = nullptr;
     }
 }
