@@ -142,8 +142,8 @@ TEST(GeneratedGeometry, TheLightsaberSitsInTheRightHandWithItsBladeForward)
     // The hand's lowest part (the fist) encloses the grip.
     EXPECT_LT(glm::distance(hilt.mean(), glm::vec3(hand.mean().x, hand.min.y + 0.06f, hilt.mean().z)), 0.1f);
     const Extent blade = extentOf(importModel("lightsaber2.obj"), "blade");
-    EXPECT_LT(blade.min.z, -0.8f);
-    EXPECT_GT(blade.max.y, 0.0f);
+    EXPECT_LT(blade.min.z, -0.6f) << "points forward";
+    EXPECT_GT(blade.max.y, 0.3f) << "rises beside the head, where the camera behind sees it";
 }
 
 // Plants and the power-up are culled with fixed boxes about their origins: the models must
