@@ -42,6 +42,8 @@ struct GameState {
     bool f9Latch = false;
 
     // The game world. dynamicsWorld is the world inside physicsWorld, kept for direct use.
+    // Deleting physicsWorld removes the ground body, then deletes the world and the ground body:
+    // shutdown deletes the record and nothing inside it by hand.
     PhysicsWorld* physicsWorld = nullptr;
     btDiscreteDynamicsWorld* dynamicsWorld = nullptr;
     Camera* camera = nullptr;
