@@ -4,11 +4,14 @@
 
 struct GLFWwindow;
 class btDiscreteDynamicsWorld;
+class Camera;
 class Model;
 class PhysicsWorld;
 class Plants;
 class Player;
 class PowerUps;
+class Shader;
+class Skybox;
 class Sound;
 class ViewFrustum;
 struct ShadowMap;
@@ -39,8 +42,11 @@ struct GameState {
     bool f9Latch = false;
 
     // The game world. dynamicsWorld is the world inside physicsWorld, kept for direct use.
+    // Deleting physicsWorld removes the ground body, then deletes the world and the ground body:
+    // shutdown deletes the record and nothing inside it by hand.
     PhysicsWorld* physicsWorld = nullptr;
     btDiscreteDynamicsWorld* dynamicsWorld = nullptr;
+    Camera* camera = nullptr;
     ViewFrustum* viewFrustum = nullptr;
     Sound* sound = nullptr;
     Model* plantModel = nullptr;
@@ -53,6 +59,10 @@ struct GameState {
     PowerUps* powerUps = nullptr;
     Plants* plants = nullptr;
     Player* player = nullptr;
+
+    // The sky and its program; models keep their own program pointers.
+    Shader* skyboxShader = nullptr;
+    Skybox* skybox = nullptr;
 
     // Off-screen render targets (GL names), made once at the start-up window size.
     ShadowMap* shadowMap = nullptr;

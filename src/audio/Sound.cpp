@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <dlfcn.h>
+
 namespace {
 
 constexpr int effectChannels = 32;
@@ -13,8 +15,26 @@ constexpr int musicVolume = 26;
 // About 23 ms of latency at 44.1 kHz: short enough for the clash to meet the key press.
 constexpr int mixBufferFrames = 1024;
 
+void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// On a machine without a sound card libasound writes its own error lines to standard error
+// while SDL probes it; running silent means saying nothing, so they are dropped. SDL loads the
+// same library itself, and it stays loaded until the process ends. Without libasound there is
+// nothing to quieten.
+void quietenAlsa()
+{
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!alsa)
+        return;
+    using ErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetErrorHandler = int (*)(ErrorHandler);
+    if (auto setHandler = reinterpret_cast<SetErrorHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+        setHandler(ignoreAlsaError);
+}
+
 bool openOutput()
 {
+    quietenAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return false;
     Mix_Init(MIX_INIT_MP3);

@@ -17,7 +17,8 @@ public:
     glm::mat4 getSkyboxMatrix() const;
 
     // Mouse look for one frame, with the cursor's offset in pixels from the window centre
-    // (moving the mouse down gives a positive offsetY and raises the pitch).
+    // (moving the mouse down gives a positive offsetY and raises the pitch). The caller turns
+    // the player by the same unscaled offsetX and puts the cursor back at cursorCentre.
     void look(double offsetX, double offsetY);
     // Scroll wheel: one notch up (scrollOffset 1) narrows the view by 2 degrees.
     void zoom(double scrollOffset);

@@ -1,7 +1,6 @@
 #include "AudioFixture.h"
 
 #include "Sounds.h"
-#include "support/TempDir.h"
 
 #include <algorithm>
 #include <chrono>
@@ -13,15 +12,9 @@
 #include <numbers>
 #include <thread>
 
-const std::string& generatedSoundTree()
+std::string builtSoundTree()
 {
-    static const TempDir tree;
-    static const bool written = [] {
-        writeSounds(tree.path() + "/Verdaxis/music");
-        return true;
-    }();
-    (void)written;
-    return tree.path();
+    return VERDAXIS_RUN_DIR;
 }
 
 std::vector<float> tone(double frequency, double seconds, double level)

@@ -7,9 +7,8 @@
 // Helpers shared by the audio tests: the sound files, SDL's audio driver choice and the mixed
 // output that SDL's "disk" driver writes to a file.
 
-// The folder that holds "Verdaxis/music/" with the five generated sounds, written once per
-// test process.
-const std::string& generatedSoundTree();
+// The build folder, whose "Verdaxis/music/" holds the five sounds the build generated.
+std::string builtSoundTree();
 
 // A mono sine at `level` of full scale, with 5 ms fades so it starts and ends without a click.
 std::vector<float> tone(double frequency, double seconds, double level);

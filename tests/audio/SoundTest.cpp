@@ -54,7 +54,7 @@ TEST(SoundTest, MusicLoopsOnItsOwnChannelAtAFifthOfItsLevelFromTheFirstSample)
     const TempDir scratch;
     const std::string output = scratch.path() + "/mixed.raw";
     useAudioDriver("disk", output, "1");
-    const WorkingDirectory inTree(generatedSoundTree());
+    const WorkingDirectory inTree(builtSoundTree());
 
     auto sound = std::make_unique<Sound>();
     ASSERT_TRUE(sound->soundSystem);
@@ -247,6 +247,24 @@ TEST(SoundTest, WithoutAUsableOutputTheGameRunsSilentAndSaysNothing)
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     }
+}
+
+// SDL's own choice of device, on a machine with no sound card: ALSA finds nothing and says so
+// through libasound, which the game keeps quiet.
+TEST(SoundTest, WithoutASoundCardAlsaSaysNothingEither)
+{
+    if (std::filesystem::exists("/dev/snd"))
+        GTEST_SKIP() << "this machine has a sound card";
+    const TempDir tree;
+    writeToneTree(tree, true);
+    const WorkingDirectory inTree(tree.path());
+    useAudioDriver("alsa");
+    testing::internal::CaptureStderr();
+    {
+        const Sound sound;
+        EXPECT_FALSE(sound.soundSystem);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 } // namespace

@@ -28,7 +28,7 @@ protected:
     void SetUp() override
     {
         useAudioDriver("dummy");
-        const WorkingDirectory inTree(generatedSoundTree());
+        const WorkingDirectory inTree(builtSoundTree());
         sound = std::make_unique<Sound>();
         ASSERT_TRUE(sound->soundSystem);
     }
@@ -50,13 +50,14 @@ protected:
     std::unique_ptr<Sound> sound;
 };
 
+// The build ran the generator once already; a second run here must match it byte for byte.
 TEST(SoundsTest, TwoRunsWriteTheSameBytes)
 {
     const TempDir again;
     writeSounds(again.path());
     for (const char* name : {"Background.mp3", "LSClash.mp3", "Energy.mp3", "Jump.mp3", "LSTurnOn.mp3"}) {
         SCOPED_TRACE(name);
-        const std::string first = fileBytes(generatedSoundTree() + "/Verdaxis/music/" + name);
+        const std::string first = fileBytes(builtSoundTree() + "/Verdaxis/music/" + name);
         EXPECT_FALSE(first.empty());
         EXPECT_EQ(first, fileBytes(again.path() + "/" + name));
     }

@@ -4,6 +4,7 @@
 #include "world/PhysicsWorld.h"
 #include "world/Random.h"
 
+#include <BulletDynamics/Character/btKinematicCharacterController.h>
 #include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 #include <glm/glm.hpp>
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,8 @@ struct Material {
 
 struct ModelData {
     std::vector<Material> materials;
-    std::vector<MeshPart> parts;
+    // A deque, so the references that part() hands out stay valid as more parts are added.
+    std::deque<MeshPart> parts;
 
     void addMaterial(const std::string& name, const glm::vec4& diffuse, const std::string& texture = "");
     // The part drawing with `material`, created on first use.

@@ -382,7 +382,8 @@ ModelData lightsaber()
     model.addMaterial("grip", colour(0.10f, 0.10f, 0.12f));
     model.addMaterial("blade", colour(0.55f, 0.95f, 1.0f));
     const glm::vec3 hand(0.38f, -0.43f, -0.01f);
-    const glm::vec3 axis = glm::normalize(glm::vec3(0.0f, 0.5f, -0.866f));
+    // Tilted 45 degrees up, so the blade shows beside the head to the camera behind the robot.
+    const glm::vec3 axis = glm::normalize(glm::vec3(0.0f, 1.0f, -1.0f));
     const glm::vec3 hiltStart = hand - axis * 0.12f;
     addCylinder(model.part("hilt"), hiltStart, axis, 0.03f, 0.26f, 14, true, 1.0f);
     addCylinder(model.part("grip"), hiltStart + axis * 0.05f, axis, 0.035f, 0.12f, 14, false, 1.0f);

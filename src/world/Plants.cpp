@@ -1,0 +1,179 @@
+#include "world/Plants.h"
+
+#include "app/GameState.h"
+#include "render/Model.h"
+#include "world/Random.h"
+#include "world/ViewFrustum.h"
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int fieldSide = 4;
+constexpr int slotTotal = fieldSide * fieldSide;
+constexpr double redCode = 20;
+constexpr double greenCode = 40;
+// The first random layout makes a slot red with probability 1/40 and never green.
+constexpr int startRange = 40;
+// Fifty plus the standing plants: seeding slows as the field fills.
+constexpr std::uint32_t seedRangeBase = 50;
+constexpr float slotSpacing = 3.5f;
+constexpr float disintegrationReach = 1.75f;
+// The plant's box around its local origin, before the slot's scale.
+constexpr glm::vec3 plantHalfExtents(0.2f, 0.4f, 0.2f);
+
+glm::vec3 slotBase(int row, int column)
+{
+    return glm::vec3((static_cast<float>(row) - 1.5f) * slotSpacing, 0.0f,
+                     (static_cast<float>(column) - 1.5f) * slotSpacing);
+}
+
+bool isPlanted(double code)
+{
+    return code == redCode || code == greenCode;
+}
+
+}
+
+Plants::Plants()
+    : plantModel(gameState.plantModel)
+    , flowerModel(gameState.flowerModel)
+    , frustum(gameState.viewFrustum)
+{
+    for (auto& row : slotMatrices) {
+        for (auto& matrix : row)
+            matrix = glm::mat4(1.0f);
+    }
+    // "4294967295/16 plant slots are taken." is the longest line the counters can make.
+    slotsLine.reserve(48);
+    for (int row = 0; row < fieldSide; ++row) {
+        for (int column = 0; column < fieldSide; ++column) {
+            const int code = randomBelow(startRange);
+            slotCodes[row][column] = code;
+            if (code == redCode) {
+                placePlant(row, column);
+                ++redCount;
+            }
+        }
+    }
+}
+
+void Plants::seed()
+{
+    for (int row = 0; row < fieldSide; ++row) {
+        for (int column = 0; column < fieldSide; ++column) {
+            if (isPlanted(slotCodes[row][column]))
+                continue;
+            const int code = randomBelow(static_cast<int>(greenCount + redCount + seedRangeBase));
+            slotCodes[row][column] = code;
+            if (code == redCode) {
+                placePlant(row, column);
+                ++redCount;
+                break;
+            }
+            if (code == greenCode) {
+                placePlant(row, column);
+                ++greenCount;
+                break;
+            }
+        }
+    }
+}
+
+void Plants::grow(float dt)
+{
+    const auto heightFactor = static_cast<float>(1.0 + double(dt) * 0.018);
+    const auto widthFactor = static_cast<float>(1.0 + double(dt) * 0.015);
+    const glm::vec3 factors(widthFactor, heightFactor, widthFactor);
+    // Empty slots grow too; placePlant resets a slot when something sprouts there.
+    for (int row = 0; row < fieldSide; ++row) {
+        for (int column = 0; column < fieldSide; ++column)
+            slotMatrices[row][column] = glm::scale(slotMatrices[row][column], factors);
+    }
+}
+
+bool Plants::disintegrate(float x, float y, float z)
+{
+    const glm::vec3 position(x, y, z);
+    for (int row = 0; row < fieldSide; ++row) {
+        for (int column = 0; column < fieldSide; ++column) {
+            if (slotCodes[row][column] != redCode)
+                continue;
+            // Measured to the plant's base on the ground, so the character's height counts.
+            if (glm::length(position - slotBase(row, column)) >= disintegrationReach)
+                continue;
+            slotCodes[row][column] = 0;
+            --redCount;
+            ++destroyedCount;
+            return true;
+        }
+    }
+    return false;
+}
+
+void Plants::draw()
+{
+    // Recounted from the codes on every draw; seeding and disintegration keep the same values.
+    greenCount = 0;
+    redCount = 0;
+    for (int row = 0; row < fieldSide; ++row) {
+        for (int column = 0; column < fieldSide; ++column) {
+            const auto code = static_cast<float>(static_cast<int>(slotCodes[row][column]));
+            Model* model = nullptr;
+            if (code == greenCode) {
+                model = plantModel;
+                ++greenCount;
+            } else if (code == redCode) {
+                model = flowerModel;
+                ++redCount;
+            } else {
+                continue;
+            }
+            const glm::mat4& matrix = slotMatrices[row][column];
+            if (!isPlantVisible(matrix) || !model->visible)
+                continue;
+            model->drawMeshes(matrix);
+            model->applySceneUniforms();
+        }
+    }
+}
+
+void Plants::drawShadow()
+{
+    for (int row = 0; row < fieldSide; ++row) {
+        for (int column = 0; column < fieldSide; ++column) {
+            const double code = slotCodes[row][column];
+            if (!isPlanted(code))
+                continue;
+            const glm::mat4& matrix = slotMatrices[row][column];
+            if (!isPlantVisible(matrix))
+                continue;
+            Model* model = code == greenCode ? plantModel : flowerModel;
+            model->drawShadow(matrix);
+        }
+    }
+}
+
+void Plants::placePlant(int row, int column)
+{
+    // A new plant starts at half its model's size, standing on the ground.
+    slotMatrices[row][column] = glm::scale(glm::translate(glm::mat4(1.0f), slotBase(row, column)), glm::vec3(0.5f));
+}
+
+bool Plants::isPlantVisible(const glm::mat4& slotMatrix) const
+{
+    const BoundingSphere sphere = sphereAroundModelBox(slotMatrix, plantHalfExtents);
+    return frustum->isSphereVisible(sphere.centre, sphere.radius);
+}
+
+const std::string& Plants::slotsText()
+{
+    char line[48];
+    std::snprintf(line, sizeof line, "%u/%d plant slots are taken.", static_cast<unsigned>(greenCount + redCount),
+                  slotTotal);
+    slotsLine = line;
+    return slotsLine;
+}

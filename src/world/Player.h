@@ -1,0 +1,76 @@
+#pragma once
+
+#include <LinearMath/btVector3.h>
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+
+class btCapsuleShape;
+class btDiscreteDynamicsWorld;
+class btKinematicCharacterController;
+class btPairCachingGhostObject;
+class Model;
+
+// The robot: a capsule-shaped kinematic character in the physics world, drawn from five models
+// (body, two arms, a plain and a glowing lightsaber). Input writes the flags, the frame update
+// runs turn, updateAnimation and updateMovement, and none of those touch GL; only draw and
+// drawShadow do. The character position is the origin of the ghost object's transform.
+class Player {
+public:
+    // Takes the five models from the game state; the character exists after createController.
+    Player();
+    // Takes the character out of the world it was added to. The game never deletes the player.
+    ~Player();
+    Player(const Player&) = delete;
+    Player& operator=(const Player&) = delete;
+
+    // Puts the character, standing upright at the origin, into the game state's dynamicsWorld.
+    void createController();
+    // Mouse look: turns body, walk vectors and camera offset by the cursor's horizontal offset.
+    void turn(double offsetX);
+    void updateAnimation(float dt);
+    void updateMovement(float dt);
+    // Starts a jump only while the character stands on something, so a held key jumps once
+    // per landing instead of climbing through the air.
+    void jump();
+    // Arm matrices for this frame: spread with the height in the air, the pendulum on the ground.
+    void poseArms();
+
+    void draw();
+    void drawShadow();
+    glm::vec3 characterPosition() const;
+
+    btKinematicCharacterController* controller = nullptr;
+    bool moveForward = false;
+    bool moveBackward = false;
+    bool moveRight = false;
+    bool moveLeft = false;
+    bool swinging = false;
+    bool charged = false;
+    glm::mat4 leftArmMatrix{1.0f};
+    glm::mat4 rightArmMatrix{1.0f};
+    glm::mat4 strikeMatrix{1.0f};
+    bool pendulumRising = true;
+    bool striking = false;
+    bool strikeReady = false;
+    float pendulumPhase = 0.0f;
+    float strikeAngle = 0.0f;
+    float strikeProgress = 1.0f;
+    Model* robotModel = nullptr;
+    Model* lightsaberModel = nullptr;
+    Model* lightsaberGlowModel = nullptr;
+    Model* rightArmModel = nullptr;
+    Model* leftArmModel = nullptr;
+    btVector3 forwardVector{0, 0, 1};
+    // Shorter than forwardVector: sideways walking is slower.
+    btVector3 rightVector{0.8f, 0, 0};
+    btVector3 cameraOffset{0, 1.5f, 3};
+    btPairCachingGhostObject* ghost = nullptr;
+
+private:
+    glm::mat4 computeStrikeMatrix(float dt);
+    glm::mat4 bodyMatrix() const;
+    Model* currentLightsaber() const;
+
+    btCapsuleShape* capsule = nullptr;
+    btDiscreteDynamicsWorld* world = nullptr;
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+
+#include <cstdint>
+#include <vector>
+
+class Model;
+class ViewFrustum;
+
+// The lightsaber's charges: positions hovering in the scene. A collected one waits, in order
+// of collection, until the once-a-second spawn step brings the oldest back from high above its
+// old place. Live plus waiting always make up every power-up ever added.
+class PowerUps {
+public:
+    PowerUps(Model* powerUpModel, ViewFrustum* viewFrustum);
+
+    void addPowerUp(const glm::vec3& position);
+    // Collects every live power-up within reach of the player, charging it once.
+    void checkCollection();
+    bool collect(float x, float y, float z);
+    void spawn();
+    // Returning power-ups drop until they are no longer above their hover height.
+    void descend(float dt);
+
+    void draw();
+    void drawShadow();
+    bool isPowerUpVisible(const glm::mat4& modelMatrix) const;
+
+    Model* model = nullptr;
+    std::int32_t activeCount = 0;
+    std::vector<glm::vec3> live;
+    std::vector<glm::vec3> waiting;
+    ViewFrustum* frustum = nullptr;
+};
