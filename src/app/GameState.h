@@ -6,19 +6,24 @@ struct GLFWwindow;
 class btDiscreteDynamicsWorld;
 class Camera;
 class Model;
+class ModelLoader;
 class PhysicsWorld;
 class Plants;
 class Player;
 class PowerUps;
+class SceneObject;
 class Shader;
 class Skybox;
 class Sound;
+class Text;
 class ViewFrustum;
+struct Light;
 struct ShadowMap;
 
 // The program's shared state: window and timing values, display switches with their latches,
-// and (as the game grows) the owning pointers to every long-lived object. One instance,
-// `gameState`; tests reset it by assigning a fresh GameState.
+// and the owning pointers to every long-lived object. One instance, `gameState`; scene assembly
+// fills it, shutdown releases part of it, the end of the process reclaims the rest. Tests reset
+// it by assigning a fresh GameState.
 struct GameState {
     int windowWidth = 1024;
     int windowHeight = 768;
@@ -41,14 +46,34 @@ struct GameState {
     bool f8Latch = false;
     bool f9Latch = false;
 
-    // The game world. dynamicsWorld is the world inside physicsWorld, kept for direct use.
-    // Deleting physicsWorld removes the ground body, then deletes the world and the ground body:
-    // shutdown deletes the record and nothing inside it by hand.
+    // Systems and shared records. dynamicsWorld is the world inside physicsWorld, kept for
+    // direct use. Deleting physicsWorld removes the ground body, then deletes the world and the
+    // ground body: shutdown deletes the record and nothing inside it by hand.
     PhysicsWorld* physicsWorld = nullptr;
     btDiscreteDynamicsWorld* dynamicsWorld = nullptr;
     Camera* camera = nullptr;
+    Light* light = nullptr;
     ViewFrustum* viewFrustum = nullptr;
+    Shader* textureShader = nullptr;
+    Shader* colorShader = nullptr;
+    Shader* skyboxShader = nullptr;
+    Shader* textShader = nullptr;
+    Shader* depthMapShader = nullptr;
+    Shader* glowShader = nullptr;
+    Shader* postProcessingShader = nullptr;
+    Shader* blurShader = nullptr;
+    Shader* normalMappingShader = nullptr;
+    Text* text = nullptr;
+    ModelLoader* modelLoader = nullptr;
+    Skybox* skybox = nullptr;
     Sound* sound = nullptr;
+
+    // The world content, in the order the scene layout creates it.
+    Model* rock3Model = nullptr;
+    Model* powerUpModel = nullptr;
+    Model* rock2Model = nullptr;
+    Model* cylinderModel = nullptr;
+    Model* rockModel = nullptr;
     Model* plantModel = nullptr;
     Model* flowerModel = nullptr;
     Model* lightsaberModel = nullptr;
@@ -56,13 +81,18 @@ struct GameState {
     Model* robotModel = nullptr;
     Model* rightArmModel = nullptr;
     Model* leftArmModel = nullptr;
+    Model* iceBlockModel = nullptr;
+    SceneObject* rock3Object = nullptr;
+    SceneObject* rock2Object1 = nullptr;
+    SceneObject* rock2Object2 = nullptr;
+    SceneObject* rock2Object3 = nullptr;
+    SceneObject* rock2Object4 = nullptr;
+    SceneObject* cylinderObject = nullptr;
+    SceneObject* rockObject = nullptr;
+    SceneObject* iceBlockObject = nullptr;
     PowerUps* powerUps = nullptr;
     Plants* plants = nullptr;
     Player* player = nullptr;
-
-    // The sky and its program; models keep their own program pointers.
-    Shader* skyboxShader = nullptr;
-    Skybox* skybox = nullptr;
 
     // Off-screen render targets (GL names), made once at the start-up window size.
     ShadowMap* shadowMap = nullptr;

@@ -94,9 +94,10 @@ void assembleScene()
 
     gameState.text = new Text(gameState.windowWidth, gameState.windowHeight, gameState.textShader);
     gameState.modelLoader = new ModelLoader();
-    gameState.skybox = new Skybox("Verdaxis/Models/skybox/", "pink_planet_neg_x.tga", "pink_planet_pos_x.tga",
-                                  "pink_planet_pos_y.tga", "pink_planet_neg_y.tga", "pink_planet_pos_z.tga",
-                                  "pink_planet_neg_z.tga");
+    // The X files are crossed on purpose: face 0, the +X side of the cube, shows "neg_x".
+    gameState.skybox = new Skybox("Verdaxis/Models/skybox/",
+                                  {"pink_planet_neg_x.tga", "pink_planet_pos_x.tga", "pink_planet_pos_y.tga",
+                                   "pink_planet_neg_y.tga", "pink_planet_pos_z.tga", "pink_planet_neg_z.tga"});
 
     buildSceneLayout();
 
