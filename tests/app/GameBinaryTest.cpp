@@ -27,8 +27,7 @@ TEST(GameBinary, OpensTheDefaultWindowCountsFramesAndEndsOnEscape)
     const std::string title = game.waitForTitlePrefix(window, "Verdaxis | FPS: ", 20s);
     EXPECT_THAT(title, MatchesRegex("Verdaxis \\| FPS: [0-9]+"));
 
-    game.pressKey(window, "Escape", 500ms);
-    EXPECT_EQ(game.waitForExit(20s), 0);
+    EXPECT_EQ(game.holdKeyUntilExit(window, "Escape", 20s), 0);
     EXPECT_THAT(game.standardError(), ::testing::StartsWith(usageText));
 }
 
@@ -47,8 +46,7 @@ TEST(GameBinary, ReportsTheWindowSettingsOfFourArguments)
     const std::string window = game.waitForWindow(20s);
     ASSERT_FALSE(window.empty());
     EXPECT_THAT(runCommand({"xdotool", "getwindowgeometry", window}), HasSubstr("Geometry: 640x480"));
-    game.pressKey(window, "Escape", 500ms);
-    EXPECT_EQ(game.waitForExit(20s), 0);
+    EXPECT_EQ(game.holdKeyUntilExit(window, "Escape", 20s), 0);
     EXPECT_THAT(game.standardOutput(),
                 ::testing::StartsWith("window mode: window \nwindow with: 640\nwindow height: 480\nrefresh rate: 30\n"));
     EXPECT_EQ(game.standardError().find("You can enter"), std::string::npos);

@@ -213,8 +213,7 @@ TEST_F(DebianPackage, LauncherStartsTheGameInItsDataFolderAndEscapeEndsIt)
 
     const std::string window = player.waitForWindow(30s);
     ASSERT_FALSE(window.empty()) << player.standardOutput() << player.standardError();
-    player.pressKey(window, "Escape", 500ms);
-    EXPECT_EQ(player.waitForExit(20s), 0) << player.standardOutput() << player.standardError();
+    EXPECT_EQ(player.holdKeyUntilExit(window, "Escape", 20s), 0) << player.standardOutput() << player.standardError();
 }
 
 TEST_F(DebianPackage, ArgumentsReachTheGameExactlyAsGiven)
@@ -232,8 +231,7 @@ TEST_F(DebianPackage, ArgumentsReachTheGameExactlyAsGiven)
     const std::string window = player.waitForWindow(30s);
     ASSERT_FALSE(window.empty()) << player.standardOutput() << player.standardError();
     EXPECT_THAT(runCommand({"xdotool", "getwindowgeometry", window}), HasSubstr("Geometry: 640x480"));
-    player.pressKey(window, "Escape", 500ms);
-    EXPECT_EQ(player.waitForExit(20s), 0);
+    EXPECT_EQ(player.holdKeyUntilExit(window, "Escape", 20s), 0);
     EXPECT_FALSE(fs::exists(fs::path(scratch->path()) / "injected"));
     EXPECT_FALSE(fs::exists(dataFolder() / "injected"));
 }

@@ -158,6 +158,16 @@ void GameProcess::pressKey(const std::string& windowId, const std::string& key, 
     runCommand({"xdotool", "keyup", key});
 }
 
+std::optional<int> GameProcess::holdKeyUntilExit(const std::string& windowId, const std::string& key,
+                                                  std::chrono::milliseconds timeout)
+{
+    runCommand({"xdotool", "windowfocus", windowId});
+    runCommand({"xdotool", "keydown", key});
+    const std::optional<int> code = waitForExit(timeout);
+    runCommand({"xdotool", "keyup", key});
+    return code;
+}
+
 std::string GameProcess::waitForTitlePrefix(const std::string& windowId, const std::string& prefix,
                                             std::chrono::milliseconds timeout) const
 {

@@ -41,7 +41,12 @@ public:
     // Holds a key down for `hold` and releases it. Polling games need the hold: a press and a
     // release delivered in one event poll leave the key up.
     void pressKey(const std::string& windowId, const std::string& key, std::chrono::milliseconds hold) const;
-    // Waits until the window title satisfies `prefix`; returns the last title seen.
+    // Holds a key down until the process exits (or `timeout` passes) and returns its exit code.
+    // A frame can take seconds (the driver compiles programs on first use), so a fixed-length
+    // press could fall between two event polls and never be seen.
+    std::optional<int> holdKeyUntilExit(const std::string& windowId, const std::string& key,
+                                        std::chrono::milliseconds timeout);
+    // Waits until the window title starts with `prefix`; returns the last title seen.
     std::string waitForTitlePrefix(const std::string& windowId, const std::string& prefix,
                                    std::chrono::milliseconds timeout) const;
 
