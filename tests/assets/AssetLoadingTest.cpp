@@ -40,7 +40,7 @@ std::array<std::string, 6> skyFaces(bool crossedX)
 }
 
 // OpenGL's cube-map lookup (face by major axis, then s and t from the other two components)
-// and its inverse, straight from the specification's table.
+// and its inverse, straight from the OpenGL cube-map table.
 struct FaceTexel {
     int face;
     float s;
