@@ -5,6 +5,7 @@
 #include "world/Plants.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -17,59 +18,95 @@ constexpr int pointsPerPlant = 15;
 constexpr float textScale = 0.4f;
 constexpr float panelScale = 0.3f;
 
-void write(const std::string& line, float x, float y, float scale, const glm::vec3& colour)
+HudLine& add(HudLines& hud, float x, float y, float scale, const glm::vec3& colour)
 {
-    gameState.text->renderText(line, x, y, scale, colour);
+    HudLine& line = hud.lines[static_cast<std::size_t>(hud.count++)];
+    line.x = x;
+    line.y = y;
+    line.scale = scale;
+    line.colour = colour;
+    return line;
 }
 
-void drawStatus(unsigned taken, unsigned red, float top)
+void addText(HudLines& hud, const char* text, float x, float y, float scale, const glm::vec3& colour)
 {
+    HudLine& line = add(hud, x, y, scale, colour);
+    std::snprintf(line.text, sizeof line.text, "%s", text);
+}
+
+void centre(HudLine& line)
+{
+    line.x = Hud::centredLeft(static_cast<int>(std::strlen(line.text)));
+    line.centred = true;
+}
+
+void addStatus(HudLines& hud, unsigned taken, unsigned red, float top)
+{
+    HudLine& line = add(hud, 0.0f, top, textScale, blue);
     if (static_cast<float>(taken) >= static_cast<float>(plantSlots)) {
-        Hud::drawCentred(red < 2 ? "YOU WIN" : "YOU LOOSE", top, blue);
-        return;
+        std::snprintf(line.text, sizeof line.text, "%s", red < 2 ? "YOU WIN" : "YOU LOOSE");
+    } else if (red == 0) {
+        std::snprintf(line.text, sizeof line.text, "%s", "Well done, there are no red plants left to disintegrate");
+    } else {
+        std::snprintf(line.text, sizeof line.text, "Disintegrate %u red plants.", red);
+        line.colour = rose;
     }
-    if (red == 0) {
-        Hud::drawCentred("Well done, there are no red plants left to disintegrate", top, blue);
-        return;
-    }
-    char count[64];
-    std::snprintf(count, sizeof count, "%u", red);
-    Hud::drawCentred(std::string("Disintegrate ") + count + " red plants.", top, rose);
+    centre(line);
 }
 
-void drawConfigPanel()
+void addConfigPanel(HudLines& hud)
 {
-    write("config - turn off/on with F7", 10.0f, 100.0f, panelScale, lime);
-    write(" F8 - Viewfrustum-Culling: ", 10.0f, 70.0f, panelScale, lime);
-    write(gameState.frustumCulling ? "ON" : "OFF", 250.0f, 70.0f, panelScale, lime);
-    write(" F9 - Transparency: ", 10.0f, 50.0f, panelScale, lime);
-    write(gameState.transparency ? "ON" : "OFF", 250.0f, 50.0f, panelScale, lime);
+    addText(hud, "config - turn off/on with F7", 10.0f, 100.0f, panelScale, lime);
+    addText(hud, " F8 - Viewfrustum-Culling: ", 10.0f, 70.0f, panelScale, lime);
+    addText(hud, gameState.frustumCulling ? "ON" : "OFF", 250.0f, 70.0f, panelScale, lime);
+    addText(hud, " F9 - Transparency: ", 10.0f, 50.0f, panelScale, lime);
+    addText(hud, gameState.transparency ? "ON" : "OFF", 250.0f, 50.0f, panelScale, lime);
 }
 
 }
 
-void Hud::draw()
+HudLines Hud::compose()
 {
+    HudLines hud;
     const auto width = static_cast<float>(gameState.windowWidth);
     const float top = static_cast<float>(gameState.windowHeight) - 24.5f;
     Plants& plants = *gameState.plants;
 
-    if (gameState.showFps)
-        write("FPS: " + gameState.fpsText, width - 100.5f, top, textScale, blue);
-    drawStatus(plants.greenCount + plants.redCount, plants.redCount, top);
-    write(plants.slotsText(), 14.5f, top, textScale, blue);
+    if (gameState.showFps) {
+        HudLine& fps = add(hud, width - 100.5f, top, textScale, blue);
+        std::snprintf(fps.text, sizeof fps.text, "FPS: %s", gameState.fpsText.c_str());
+    }
+    addStatus(hud, plants.greenCount + plants.redCount, plants.redCount, top);
+    addText(hud, plants.slotsText().c_str(), 14.5f, top, textScale, blue);
 
-    char points[64];
-    std::snprintf(points, sizeof points, "%d", static_cast<int>(plants.destroyedCount) * pointsPerPlant);
-    write(std::string("Points: ") + points, 14.5f, static_cast<float>(gameState.windowHeight) - 50.5f, textScale, blue);
+    HudLine& points = add(hud, 14.5f, static_cast<float>(gameState.windowHeight) - 50.5f, textScale, blue);
+    std::snprintf(points.text, sizeof points.text, "Points: %d",
+                  static_cast<int>(plants.destroyedCount) * pointsPerPlant);
 
     if (gameState.showConfig)
-        drawConfigPanel();
+        addConfigPanel(hud);
+    return hud;
+}
+
+void Hud::draw()
+{
+    const HudLines hud = compose();
+    for (int index = 0; index < hud.count; ++index) {
+        const HudLine& line = hud.lines[static_cast<std::size_t>(index)];
+        if (line.centred)
+            drawCentred(line.text, line.y, line.colour);
+        else
+            gameState.text->renderText(line.text, line.x, line.y, line.scale, line.colour);
+    }
 }
 
 void Hud::drawCentred(const std::string& line, float y, const glm::vec3& colour)
 {
+    gameState.text->renderText(line, centredLeft(static_cast<int>(line.size())), y, textScale, colour);
+}
+
+float Hud::centredLeft(int length)
+{
     // Integer arithmetic on purpose: the width is an estimate of 8 pixels per character.
-    const int left = gameState.windowWidth / 2 - (static_cast<int>(line.size()) / 2) * 8;
-    write(line, static_cast<float>(left), y, textScale, colour);
+    return static_cast<float>(gameState.windowWidth / 2 - (length / 2) * 8);
 }

@@ -2,7 +2,27 @@
 
 #include <glm/vec3.hpp>
 
+#include <array>
 #include <string>
+
+// One line of the heads-up display as it goes to the text renderer: baseline position in window
+// pixels (origin bottom-left), scale and colour. The text lives in the record, so composing a
+// frame's lines allocates nothing.
+struct HudLine {
+    char text[64] = {};
+    float x = 0.0f;
+    float y = 0.0f;
+    float scale = 0.0f;
+    glm::vec3 colour{0.0f};
+    // Drawn through Hud::drawCentred; x is where that puts the left edge.
+    bool centred = false;
+};
+
+// At most: frame rate, status, slots, points and the five panel texts.
+struct HudLines {
+    std::array<HudLine, 9> lines;
+    int count = 0;
+};
 
 // The heads-up display over the finished frame: frame rate, status line, plant slots, points
 // and the configuration panel. It keeps nothing: every frame it reads the counters and
@@ -10,6 +30,10 @@
 class Hud {
 public:
     static void draw();
+    // The lines draw would show for the current game state, in drawing order.
+    static HudLines compose();
     // Centred on the window by an assumed 8 pixels per character, at scale 0.4.
     static void drawCentred(const std::string& line, float y, const glm::vec3& colour);
+    // The left edge drawCentred gives a line of `length` characters.
+    static float centredLeft(int length);
 };

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <GL/glew.h>
+
+#include <vector>
+
+// The GL state in force at one draw call, as the driver saw it.
+struct DrawRecord {
+    bool indexed = false;
+    GLsizei count = 0;
+    GLint program = 0;
+    GLint framebuffer = 0;
+    GLint vertexArray = 0;
+    bool blend = false;
+    GLint blendSource = 0;
+    GLint blendDestination = 0;
+    GLint polygonMode = 0;
+};
+
+// Records every glDrawElements and glDrawArrays of this process while it lives. The calls still
+// go to the real driver: the trace only asks the driver for its state before each one, the way a
+// GL tracer would, so a test can see what a draw in the middle of a frame was drawn with.
+class DrawTrace {
+public:
+    DrawTrace();
+    ~DrawTrace();
+    DrawTrace(const DrawTrace&) = delete;
+    DrawTrace& operator=(const DrawTrace&) = delete;
+
+    const std::vector<DrawRecord>& draws() const;
+};

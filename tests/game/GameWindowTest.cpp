@@ -1,0 +1,148 @@
+// The real game binary on the Xvfb display, played through xdotool and looked at through
+// screenshots. The shaders change looks often, so the checks are loose: where text, sky and
+// lines are, not which exact colours they have.
+#include "support/GameProcess.h"
+
+#include <gmock/gmock.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Pixel {
+    int r;
+    int g;
+    int b;
+};
+
+// A screenshot of one window, decoded from the binary PPM that ImageMagick's import writes.
+struct Screenshot {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> bytes;
+
+    Pixel at(int x, int y) const
+    {
+        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
+        return {bytes[i], bytes[i + 1], bytes[i + 2]};
+    }
+
+    // Pixels in the rectangle (top-left origin) that satisfy `test`.
+    int count(int left, int top, int right, int bottom, const std::function<bool(Pixel)>& test) const
+    {
+        int found = 0;
+        for (int y = top; y < bottom; ++y) {
+            for (int x = left; x < right; ++x)
+                found += test(at(x, y)) ? 1 : 0;
+        }
+        return found;
+    }
+};
+
+Screenshot screenshot(const std::string& window)
+{
+    const std::string path = "/tmp/verdaxis-window-" + window + ".ppm";
+    runCommand({"import", "-window", window, "-depth", "8", "ppm:" + path});
+    std::ifstream file(path, std::ios::binary);
+    Screenshot shot;
+    std::string magic;
+    int maximum = 0;
+    file >> magic >> shot.width >> shot.height >> maximum;
+    file.get();
+    shot.bytes.resize(static_cast<std::size_t>(shot.width * shot.height * 3));
+    file.read(reinterpret_cast<char*>(shot.bytes.data()), static_cast<std::streamsize>(shot.bytes.size()));
+    std::remove(path.c_str());
+    if (magic != "P6" || maximum != 255 || !file)
+        shot.width = shot.height = 0;
+    return shot;
+}
+
+bool bluishText(Pixel p)
+{
+    return p.b > 150 && p.b > p.r + 30 && p.g > p.r;
+}
+
+bool limeText(Pixel p)
+{
+    return p.g > 150 && p.g > p.r + 20 && p.g > p.b + 80;
+}
+
+bool brightGrey(Pixel p)
+{
+    return p.r > 150 && std::abs(p.r - p.g) < 25 && std::abs(p.g - p.b) < 25;
+}
+
+bool nearBlack(Pixel p)
+{
+    return p.r + p.g + p.b < 30;
+}
+
+bool notBlack(Pixel p)
+{
+    return p.r + p.g + p.b > 60;
+}
+
+// Waits until the title shows a frame rate above one, so a held key spans several frames.
+bool waitForFrames(GameProcess& game, const std::string& window)
+{
+    const std::regex counted("Verdaxis \\| FPS: ([0-9]+)");
+    for (int attempt = 0; attempt < 60; ++attempt) {
+        std::smatch match;
+        const std::string title = game.waitForTitlePrefix(window, "Verdaxis | FPS: ", 20s);
+        if (std::regex_match(title, match, counted) && std::stoi(match[1]) > 1)
+            return true;
+        std::this_thread::sleep_for(500ms);
+    }
+    return false;
+}
+
+// A toggle key held long enough for a poll to see it, then time for a frame drawn after it.
+void toggle(GameProcess& game, const std::string& window, const char* key)
+{
+    game.pressKey(window, key, 1500ms);
+    std::this_thread::sleep_for(1500ms);
+}
+
+TEST(GameWindow, ShowsSkyGroundRobotAndHudAndAnswersTheDisplayKeys)
+{
+    GameProcess game({});
+    const std::string window = game.waitForWindow(30s);
+    ASSERT_FALSE(window.empty()) << game.standardOutput() << game.standardError();
+    ASSERT_TRUE(waitForFrames(game, window)) << game.windowTitle(window);
+
+    const Screenshot start = screenshot(window);
+    ASSERT_EQ(start.width, 1024);
+    ASSERT_EQ(start.height, 768);
+    const int area = 1024 * 768;
+    // Sky above the horizon, ground below, the robot in the middle below the centre.
+    EXPECT_GT(start.count(300, 80, 724, 200, notBlack), 300 * 120 * 9 / 10) << "sky";
+    EXPECT_GT(start.count(0, 650, 1024, 700, notBlack), 1024 * 50 * 9 / 10) << "ground";
+    // The robot's metal is a bright grey, unlike the reddish ground around it.
+    EXPECT_GT(start.count(380, 540, 644, 740, brightGrey), 500) << "robot";
+    EXPECT_GT(start.count(10, 0, 300, 60, bluishText), 40) << "slot and points lines";
+    EXPECT_EQ(start.count(900, 0, 1024, 40, bluishText), 0) << "no frame rate yet";
+    EXPECT_GT(start.count(0, 650, 300, 768, limeText), 100) << "configuration panel";
+
+    toggle(game, window, "F2");
+    EXPECT_GT(screenshot(window).count(900, 0, 1024, 40, bluishText), 20) << "frame rate shown";
+
+    toggle(game, window, "F7");
+    EXPECT_LT(screenshot(window).count(0, 650, 300, 768, limeText), 10) << "panel hidden";
+
+    const int normalDark = start.count(0, 0, 1024, 768, nearBlack);
+    toggle(game, window, "F3");
+    const int wireDark = screenshot(window).count(0, 0, 1024, 768, nearBlack);
+    EXPECT_GT(wireDark, normalDark + area / 4) << "lines over a black background";
+
+    EXPECT_EQ(game.holdKeyUntilExit(window, "Escape", 60s), 0);
+}
+
+}
