@@ -60,31 +60,48 @@ export DISPLAY
 
 # The game reads its asset tree relative to the working directory. Its exit status is written
 # to a file, since a finished child that is not yet waited for still answers kill -0.
-(
-    cd -- "$build_dir" || exit 1
-    ./verdaxis "$width" "$height" 0 60 &
-    echo "$!" >"$work/game.pid"
-    status=0
-    wait "$!" || status=$?
-    echo "$status" >"$work/game.status"
-) >"$work/game.log" 2>&1 &
-tries=0
-until [ -s "$work/game.pid" ]; do
-    tries=$((tries + 1))
-    [ "$tries" -le 50 ] || fail "the game did not start: $(cat "$work/game.log")"
-    sleep 0.1
-done
-game_pid=$(cat "$work/game.pid")
+start_game() {
+    rm -f -- "$work/game.pid" "$work/game.status"
+    (
+        cd -- "$build_dir" || exit 1
+        ./verdaxis "$width" "$height" 0 60 &
+        echo "$!" >"$work/game.pid"
+        status=0
+        wait "$!" || status=$?
+        echo "$status" >"$work/game.status"
+    ) >"$work/game.log" 2>&1 &
+    tries=0
+    until [ -s "$work/game.pid" ]; do
+        tries=$((tries + 1))
+        [ "$tries" -le 50 ] || fail "the game did not start: $(cat "$work/game.log")"
+        sleep 0.1
+    done
+    game_pid=$(cat "$work/game.pid")
 
-window=
-tries=0
-while [ -z "$window" ]; do
-    tries=$((tries + 1))
-    [ "$tries" -le 100 ] || fail "the game window did not appear"
-    running || fail "the game ended early: $(cat "$work/game.log")"
-    sleep 0.2
-    window=$(xdotool search --onlyvisible --pid "$game_pid" 2>/dev/null | head -n 1) || window=
-done
+    window=
+    tries=0
+    while [ -z "$window" ]; do
+        tries=$((tries + 1))
+        [ "$tries" -le 100 ] || fail "the game window did not appear"
+        running || fail "the game ended early: $(cat "$work/game.log")"
+        sleep 0.2
+        window=$(xdotool search --onlyvisible --pid "$game_pid" 2>/dev/null | head -n 1) || window=
+    done
+}
+
+# Escape is held until the game is gone: the frame loop looks at it once per frame.
+stop_game() {
+    xdotool windowfocus "$window" keydown Escape
+    tries=0
+    while running; do
+        tries=$((tries + 1))
+        [ "$tries" -le 100 ] || fail "the game did not end on Escape"
+        sleep 0.2
+    done
+    xdotool keyup Escape
+    [ "$(cat "$work/game.status")" = 0 ] || fail "the game ended with an error: $(cat "$work/game.log")"
+    game_pid=
+}
 
 geometry_value() {
     xdotool getwindowgeometry --shell "$window" | sed -n "s/^$1=\([0-9]*\)\$/\1/p"
@@ -122,42 +139,28 @@ turn() {
     done
 }
 
+# Each tour starts a fresh game, so every view begins from the start position and heading.
+start_game
 # Plants seed once a second and grow, so a longer wait shows a fuller field.
 sleep 20
 shoot screenshot.png
+# The same field without the configuration panel.
+tap F7
 shoot view-field.png
-
+tap F7
+tap F3
+shoot view-wireframe.png
+tap F3
 # Towards the rock ahead on the left, with its power-up hovering above it.
 turn 1 -260
 hold w 2.5
 shoot view-rock-powerup.png
+stop_game
 
-tap F3
-shoot view-wireframe.png
-tap F3
-
-# Up onto the rock and through the power-up: the lightsaber glows while it is charged.
-xdotool windowfocus "$window" keydown w keydown space
-sleep 4
-xdotool keyup w keyup space
-sleep 1
-shoot view-charged.png
-
-# Back to the start (the warp keeps the heading), then round to the ice block behind it.
-hold r 0.5
-sleep 1
-turn 2 -320
+start_game
+sleep 8
+# Round to the ice block behind the start, with its power-up above it.
+turn 2 -450
 hold w 2
 shoot view-ice-block.png
-
-# Held until the game is gone: the frame loop looks at Escape once per frame.
-xdotool windowfocus "$window" keydown Escape
-tries=0
-while running; do
-    tries=$((tries + 1))
-    [ "$tries" -le 100 ] || fail "the game did not end on Escape"
-    sleep 0.2
-done
-xdotool keyup Escape
-[ "$(cat "$work/game.status")" = 0 ] || fail "the game ended with an error: $(cat "$work/game.log")"
-game_pid=
+stop_game
