@@ -100,7 +100,7 @@ void Hud::draw()
     }
 }
 
-void Hud::drawCentred(const std::string& line, float y, const glm::vec3& colour)
+void Hud::drawCentred(std::string_view line, float y, const glm::vec3& colour)
 {
     gameState.text->renderText(line, centredLeft(static_cast<int>(line.size())), y, textScale, colour);
 }

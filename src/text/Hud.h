@@ -3,7 +3,7 @@
 #include <glm/vec3.hpp>
 
 #include <array>
-#include <string>
+#include <string_view>
 
 // One line of the heads-up display as it goes to the text renderer: baseline position in window
 // pixels (origin bottom-left), scale and colour. The text lives in the record, so composing a
@@ -33,7 +33,8 @@ public:
     // The lines draw would show for the current game state, in drawing order.
     static HudLines compose();
     // Centred on the window by an assumed 8 pixels per character, at scale 0.4.
-    static void drawCentred(const std::string& line, float y, const glm::vec3& colour);
+    // A view, not a std::string: the composed lines go to the screen without a heap copy.
+    static void drawCentred(std::string_view line, float y, const glm::vec3& colour);
     // The left edge drawCentred gives a line of `length` characters.
     static float centredLeft(int length);
 };

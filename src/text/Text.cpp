@@ -102,7 +102,7 @@ void Text::createQuad()
     glBindVertexArray(0);
 }
 
-void Text::renderText(std::string text, float x, float y, float scale, glm::vec3 color)
+void Text::renderText(std::string_view text, float x, float y, float scale, glm::vec3 color)
 {
     glUseProgram(shader->program);
     glUniform3f(textColorLocation, color.x, color.y, color.z);

@@ -7,7 +7,7 @@
 #include <glm/vec3.hpp>
 
 #include <map>
-#include <string>
+#include <string_view>
 
 class Shader;
 
@@ -33,7 +33,9 @@ public:
     Text& operator=(const Text&) = delete;
 
     // Draws `text` with its baseline at y, starting at x (window pixels, origin bottom-left).
-    void renderText(std::string text, float x, float y, float scale, glm::vec3 color);
+    // The text comes by value as a view, so the HUD's lines reach the screen without a copy
+    // on the heap every frame.
+    void renderText(std::string_view text, float x, float y, float scale, glm::vec3 color);
 
     int width = 0;
     int height = 0;
