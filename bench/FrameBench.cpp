@@ -125,14 +125,23 @@ constexpr std::array<const char*, passCount> passNames = {"shadow", "scene", "gl
 struct PassTimer {
     std::array<GLuint, passCount> queries{};
     std::array<bool, passCount> used{};
+    // GL calls the game made in each pass of the frame being measured.
+    std::array<std::uint64_t, passCount> calls{};
+    std::uint64_t callsAtSwitch = 0;
     int active = -1;
     bool inRender = false;
 
-    void switchTo(int pass)
+    // `byBind`: the switch comes from a framebuffer bind, already counted, which belongs to the
+    // pass it starts.
+    void switchTo(int pass, bool byBind = false)
     {
         const LibraryScope driver;
-        if (active >= 0)
+        const std::uint64_t boundary = glCallCount() - (byBind ? 1 : 0);
+        if (active >= 0) {
             glEndQuery(GL_TIME_ELAPSED);
+            calls[static_cast<std::size_t>(active)] += boundary - callsAtSwitch;
+        }
+        callsAtSwitch = boundary;
         active = pass;
         if (pass < 0)
             return;
@@ -159,7 +168,7 @@ void onFramebufferBind(unsigned framebuffer)
     else if (framebuffer == 0 && passTimer.active == glowPass)
         next = compositePass;
     if (next != passTimer.active)
-        passTimer.switchTo(next);
+        passTimer.switchTo(next, true);
 }
 
 // ---- one frame's record ----
@@ -184,6 +193,7 @@ struct FrameRecord {
     double ownCpu() const { return updateCpu + physicsCpu + ownSubmission(); }
     double cpuWithDriver() const { return updateCpu + physicsCpu + renderCpu + hudCpu; }
     std::array<double, passCount> passGpu{};
+    std::array<std::uint64_t, passCount> passCalls{};
 };
 
 FrameRecord current;
@@ -257,6 +267,8 @@ void readPassTimes(FrameRecord& record)
         record.passGpu[pass] = static_cast<double>(nanoseconds) * 1e-9;
         passTimer.used[pass] = false;
     }
+    record.passCalls = passTimer.calls;
+    passTimer.calls = {};
 }
 
 // Runs `frame` once with every counter armed and returns what it measured.
@@ -430,6 +442,11 @@ void printFrameTable(const std::vector<FrameRecord>& game, const std::vector<Fra
     row("CPU update + physics + submission, driver's vertex work included, ms",
         [](const FrameRecord& f) { return f.cpuWithDriver(); }, 1000.0, "%.3f");
     row("GL calls", [](const FrameRecord& f) { return f.glCalls; }, 1.0, "%.0f");
+    for (std::size_t pass = 0; pass < passCount; ++pass) {
+        char label[64];
+        std::snprintf(label, sizeof label, "of which in the %s pass", passNames[pass]);
+        row(label, [pass](const FrameRecord& f) { return f.passCalls[pass]; }, 1.0, "%.0f");
+    }
     row("**heap allocations, game side** (main thread, outside GL and GLFW calls)",
         [](const FrameRecord& f) { return f.heap - f.heapInLibraries; }, 1.0, "%.0f");
     row("of which operator new", [](const FrameRecord& f) { return f.operatorNew; }, 1.0, "%.0f");

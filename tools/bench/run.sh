@@ -18,9 +18,11 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 screen="-screen 0 1280x1024x24"
 
+# SDL's silent audio driver stands in for a sound card, so the sounds are decoded and mixed
+# as on a player's machine; without it the game runs silent and decodes nothing.
 bench() {
     # The game reads its assets relative to the working directory.
-    (cd "$build" && xvfb-run -a -s "$screen" ./verdaxis_bench "$@")
+    (cd "$build" && SDL_AUDIODRIVER=dummy xvfb-run -a -s "$screen" ./verdaxis_bench "$@")
 }
 
 # Start-up with an empty shader cache, then again with the cache that run filled; the frame
