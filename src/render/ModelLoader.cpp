@@ -16,9 +16,7 @@
 
 namespace {
 
-// Tangents come from the importer, polygons arrive as triangles and the node hierarchy is
-// flattened into model-space vertices, so the loader never visits nodes. (0x109)
-constexpr unsigned int importFlags = aiProcess_CalcTangentSpace | aiProcess_Triangulate | aiProcess_PreTransformVertices;
+static_assert(modelImportFlags == (aiProcess_CalcTangentSpace | aiProcess_Triangulate | aiProcess_PreTransformVertices));
 
 // Material texture names are taken relative to this folder, wherever the model file lies.
 const std::string textureFolder = "Verdaxis/Models/";
@@ -60,7 +58,7 @@ void ModelLoader::load(Model* model, const std::string& filePath)
     collisionMesh = new btTriangleMesh();
 
     Assimp::Importer importer;
-    scene = importer.ReadFile(path, importFlags);
+    scene = importer.ReadFile(path, modelImportFlags);
     std::cout << path;
     if (!scene) {
         std::cout << ": Failed to load mesh: " << importer.GetErrorString() << " \n" << std::flush;
@@ -71,47 +69,54 @@ void ModelLoader::load(Model* model, const std::string& filePath)
     scene = nullptr;
 }
 
+MeshArrays extractMeshArrays(const aiMesh& mesh)
+{
+    MeshArrays arrays;
+    for (unsigned int v = 0; v < mesh.mNumVertices; ++v) {
+        const aiVector3D position = mesh.HasPositions() ? mesh.mVertices[v] : aiVector3D();
+        const aiVector3D normal = mesh.HasNormals() ? mesh.mNormals[v] : aiVector3D();
+        const aiVector3D uv = mesh.HasTextureCoords(0) ? mesh.mTextureCoords[0][v] : aiVector3D();
+        const aiVector3D tangent = mesh.HasTangentsAndBitangents() ? mesh.mTangents[v] : aiVector3D();
+        arrays.positions.insert(arrays.positions.end(), {position.x, position.y, position.z});
+        arrays.normals.insert(arrays.normals.end(), {normal.x, normal.y, normal.z});
+        arrays.uvs.insert(arrays.uvs.end(), {uv.x, uv.y});
+        arrays.tangents.insert(arrays.tangents.end(), {tangent.x, tangent.y, tangent.z});
+    }
+    for (unsigned int f = 0; f < mesh.mNumFaces; ++f) {
+        const aiFace& face = mesh.mFaces[f];
+        // Triangulation leaves points and lines alone; they have nothing to fill, and
+        // reading three indices from them would run past the face.
+        if (face.mNumIndices < 3)
+            continue;
+        arrays.indices.insert(arrays.indices.end(), {face.mIndices[0], face.mIndices[1], face.mIndices[2]});
+    }
+    return arrays;
+}
+
+void addCollisionTriangles(btTriangleMesh& collision, const std::vector<float>& positions)
+{
+    const auto corner = [&](size_t vertex) {
+        return btVector3(positions[3 * vertex], positions[3 * vertex + 1], positions[3 * vertex + 2]);
+    };
+    const size_t vertexCount = positions.size() / 3;
+    for (size_t first = 0; first + 2 < vertexCount; first += 3)
+        collision.addTriangle(corner(first), corner(first + 1), corner(first + 2));
+}
+
 void ModelLoader::processMeshes()
 {
     for (unsigned int m = 0; m < scene->mNumMeshes; ++m) {
         const aiMesh& mesh = *scene->mMeshes[m];
-        std::vector<float> positions;
-        std::vector<float> normals;
-        std::vector<float> uvs;
-        std::vector<float> tangents;
-        std::vector<unsigned int> indices;
-        for (unsigned int v = 0; v < mesh.mNumVertices; ++v) {
-            const aiVector3D position = mesh.HasPositions() ? mesh.mVertices[v] : aiVector3D();
-            const aiVector3D normal = mesh.HasNormals() ? mesh.mNormals[v] : aiVector3D();
-            const aiVector3D uv = mesh.HasTextureCoords(0) ? mesh.mTextureCoords[0][v] : aiVector3D();
-            const aiVector3D tangent = mesh.HasTangentsAndBitangents() ? mesh.mTangents[v] : aiVector3D();
-            positions.insert(positions.end(), {position.x, position.y, position.z});
-            normals.insert(normals.end(), {normal.x, normal.y, normal.z});
-            uvs.insert(uvs.end(), {uv.x, uv.y});
-            tangents.insert(tangents.end(), {tangent.x, tangent.y, tangent.z});
-        }
-        for (unsigned int f = 0; f < mesh.mNumFaces; ++f) {
-            const aiFace& face = mesh.mFaces[f];
-            // Triangulation leaves points and lines alone; they have nothing to fill, and
-            // reading three indices from them would run past the face.
-            if (face.mNumIndices < 3)
-                continue;
-            indices.insert(indices.end(), {face.mIndices[0], face.mIndices[1], face.mIndices[2]});
-        }
+        MeshArrays arrays = extractMeshArrays(mesh);
         const MaterialLook look = materialLook(*scene, mesh);
 
         target->meshes.push_back(new types::MeshRenderer(
-            positions.data(), lengthOf(positions), indices.data(), static_cast<unsigned int>(indices.size()),
-            normals.data(), lengthOf(normals), tangents.data(), lengthOf(tangents), uvs.data(), lengthOf(uvs),
+            arrays.positions.data(), lengthOf(arrays.positions), arrays.indices.data(),
+            static_cast<unsigned int>(arrays.indices.size()), arrays.normals.data(), lengthOf(arrays.normals),
+            arrays.tangents.data(), lengthOf(arrays.tangents), arrays.uvs.data(), lengthOf(arrays.uvs),
             target->shader, look.texture, &look.color, target->normalMap));
 
-        // Collision follows the vertex order, not the faces: every three consecutive vertices
-        // are one triangle, and a trailing one or two add nothing.
-        for (size_t first = 0; first + 2 < mesh.mNumVertices; first += 3) {
-            const auto corner = [&](size_t vertex) {
-                return btVector3(positions[3 * vertex], positions[3 * vertex + 1], positions[3 * vertex + 2]);
-            };
-            collisionMesh->addTriangle(corner(first), corner(first + 1), corner(first + 2));
-        }
+        // Collision follows the vertex order, not the faces.
+        addCollisionTriangles(*collisionMesh, arrays.positions);
     }
 }

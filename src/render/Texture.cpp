@@ -16,18 +16,6 @@
 
 namespace {
 
-// Pixels in the layout the uploads expect: rows bottom-first, tightly packed, blue-green-red
-// (-alpha) byte order for colour images.
-struct DecodedImage {
-    struct Free {
-        void operator()(unsigned char* pixels) const { stbi_image_free(pixels); }
-    };
-    std::unique_ptr<unsigned char, Free> pixels;
-    int width = 0;
-    int height = 0;
-    int bitsPerPixel = 0;
-};
-
 // The extensions of the formats the decoder is built with.
 bool hasKnownImageExtension(const std::string& path)
 {
@@ -65,32 +53,14 @@ void toBottomUpBgr(unsigned char* pixels, int width, int height, int channels)
     }
 }
 
-// Either returns the decoded image or ends the process. The content decides the format; a
-// file whose content is not recognised is still tried when its name carries a known
-// extension, so that only a file that neither identifies is "unknown".
+// Either returns the decoded image or ends the process.
 DecodedImage decodeImageFile(const std::string& path)
 {
-    const std::vector<unsigned char> bytes = readWholeFile(path);
-    if (bytes.size() > static_cast<size_t>(INT_MAX))
-        fatalError("texture laoding failed\n");
-    const int length = static_cast<int>(bytes.size());
-    int width = 0;
-    int height = 0;
-    int channels = 0;
-    const bool contentKnown = !bytes.empty() && stbi_info_from_memory(bytes.data(), length, &width, &height, &channels);
-    if (!contentKnown && !hasKnownImageExtension(path))
+    DecodedImage image = decodeImage(readWholeFile(path), path);
+    if (image.error == ImageError::unknownFormat)
         fatalError("texture format unkown\n");
-    if (bytes.empty())
+    if (image.error == ImageError::loadingFailed)
         fatalError("texture laoding failed\n");
-
-    DecodedImage image;
-    image.pixels.reset(stbi_load_from_memory(bytes.data(), length, &width, &height, &channels, 0));
-    if (!image.pixels)
-        fatalError("texture laoding failed\n");
-    toBottomUpBgr(image.pixels.get(), width, height, channels);
-    image.width = width;
-    image.height = height;
-    image.bitsPerPixel = channels * 8;
     return image;
 }
 
@@ -122,6 +92,44 @@ void uploadImage(GLenum target, const DecodedImage& image)
     glPixelStorei(GL_UNPACK_ALIGNMENT, savedAlignment);
 }
 
+}
+
+void DecodedImage::Free::operator()(unsigned char* pixels) const
+{
+    stbi_image_free(pixels);
+}
+
+// Only a file that neither its content nor its name identifies is "unknown".
+DecodedImage decodeImage(const std::vector<unsigned char>& bytes, const std::string& path)
+{
+    DecodedImage image;
+    if (bytes.size() > static_cast<size_t>(INT_MAX)) {
+        image.error = ImageError::loadingFailed;
+        return image;
+    }
+    const int length = static_cast<int>(bytes.size());
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    const bool contentKnown = !bytes.empty() && stbi_info_from_memory(bytes.data(), length, &width, &height, &channels);
+    if (!contentKnown && !hasKnownImageExtension(path)) {
+        image.error = ImageError::unknownFormat;
+        return image;
+    }
+    if (bytes.empty()) {
+        image.error = ImageError::loadingFailed;
+        return image;
+    }
+    image.pixels.reset(stbi_load_from_memory(bytes.data(), length, &width, &height, &channels, 0));
+    if (!image.pixels) {
+        image.error = ImageError::loadingFailed;
+        return image;
+    }
+    toBottomUpBgr(image.pixels.get(), width, height, channels);
+    image.width = width;
+    image.height = height;
+    image.bitsPerPixel = channels * 8;
+    return image;
 }
 
 Texture::Texture(const std::string& path)

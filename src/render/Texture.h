@@ -3,7 +3,30 @@
 #include <GL/glew.h>
 
 #include <array>
+#include <memory>
 #include <string>
+#include <vector>
+
+// Why an image could not be decoded; the loaders turn each into its fatal message.
+enum class ImageError { none, unknownFormat, loadingFailed };
+
+// Pixels in the layout the uploads expect: rows bottom-first, tightly packed, blue-green-red
+// (-alpha) byte order for colour images. Holds pixels only when `error` is none.
+struct DecodedImage {
+    struct Free {
+        void operator()(unsigned char* pixels) const;
+    };
+    std::unique_ptr<unsigned char, Free> pixels;
+    int width = 0;
+    int height = 0;
+    int bitsPerPixel = 0;
+    ImageError error = ImageError::none;
+};
+
+// Decodes an image file's bytes. The content decides the format; content that is not
+// recognised is still tried when `path` carries a known image extension. Touches neither GL
+// nor the process: the caller decides what a failure means.
+DecodedImage decodeImage(const std::vector<unsigned char>& bytes, const std::string& path);
 
 // A mipmapped 2D texture decoded from one image file and uploaded once. Construction either
 // returns a finished, unbound texture or ends the process. The texels keep the image's

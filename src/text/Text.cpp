@@ -8,6 +8,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include <algorithm>
 #include <iostream>
 
 namespace {
@@ -18,13 +19,13 @@ constexpr int verticesPerQuad = 6;
 constexpr int floatsPerVertex = 4;
 constexpr GLsizeiptr quadBytes = verticesPerQuad * floatsPerVertex * sizeof(GLfloat);
 
-GLuint uploadCoverage(const FT_Bitmap& bitmap)
+GLuint uploadCoverage(const RasterGlyph& raster)
 {
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RED, static_cast<GLsizei>(bitmap.width), static_cast<GLsizei>(bitmap.rows), 0,
-                 GL_RED, GL_UNSIGNED_BYTE, bitmap.buffer);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RED, raster.size.x, raster.size.y, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 raster.coverage.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -33,6 +34,30 @@ GLuint uploadCoverage(const FT_Bitmap& bitmap)
 }
 
 } // namespace
+
+bool rasterizeGlyph(FT_FaceRec_* face, unsigned code, RasterGlyph& glyph)
+{
+    if (FT_Load_Char(face, code, FT_LOAD_RENDER) != 0)
+        return false;
+    const FT_GlyphSlot slot = face->glyph;
+    const FT_Bitmap& bitmap = slot->bitmap;
+    if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY && bitmap.width * bitmap.rows != 0)
+        return false;
+    // Rows are copied one by one: the engine may pad them (pitch) or store them bottom-up
+    // (negative pitch), while the upload reads them tightly packed, top row first.
+    const size_t rowBytes = bitmap.width;
+    glyph.coverage.resize(rowBytes * bitmap.rows);
+    for (unsigned row = 0; row < bitmap.rows; ++row) {
+        const unsigned char* source = bitmap.pitch >= 0
+            ? bitmap.buffer + static_cast<size_t>(row) * static_cast<size_t>(bitmap.pitch)
+            : bitmap.buffer + static_cast<size_t>(bitmap.rows - 1 - row) * static_cast<size_t>(-bitmap.pitch);
+        std::copy_n(source, rowBytes, glyph.coverage.begin() + static_cast<std::ptrdiff_t>(row * rowBytes));
+    }
+    glyph.size = glm::ivec2(bitmap.width, bitmap.rows);
+    glyph.bearing = glm::ivec2(slot->bitmap_left, slot->bitmap_top);
+    glyph.advance = static_cast<GLuint>(slot->advance.x);
+    return true;
+}
 
 Text::Text(int windowWidth, int windowHeight, Shader* textShader)
     : width(windowWidth)
@@ -71,16 +96,16 @@ void Text::loadGlyphs()
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
 
     for (unsigned code = 0; code < characterCount; ++code) {
-        if (FT_Load_Char(face, code, FT_LOAD_RENDER) != 0) {
+        RasterGlyph raster;
+        if (!rasterizeGlyph(face, code, raster)) {
             std::cout << "ERROR::FREETYTPE: Failed to load Glyph" << std::endl;
             continue;
         }
-        const FT_GlyphSlot slot = face->glyph;
         Glyphs glyph;
-        glyph.textureID = uploadCoverage(slot->bitmap);
-        glyph.size = glm::ivec2(slot->bitmap.width, slot->bitmap.rows);
-        glyph.bearing = glm::ivec2(slot->bitmap_left, slot->bitmap_top);
-        glyph.advance = static_cast<GLuint>(slot->advance.x);
+        glyph.textureID = uploadCoverage(raster);
+        glyph.size = raster.size;
+        glyph.bearing = raster.bearing;
+        glyph.advance = raster.advance;
         glyphs.emplace(static_cast<char>(code), glyph);
     }
 

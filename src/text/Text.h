@@ -8,8 +8,24 @@
 
 #include <map>
 #include <string_view>
+#include <vector>
 
 class Shader;
+struct FT_FaceRec_;
+
+// One character as the font engine rendered it, before it reaches the GPU: 8-bit coverage,
+// `size.x` bytes per row, top row first, and the metrics of Text::Glyphs.
+struct RasterGlyph {
+    std::vector<unsigned char> coverage;
+    glm::ivec2 size{0};
+    glm::ivec2 bearing{0};
+    GLuint advance = 0;
+};
+
+// Renders character `code` of a sized face into `glyph`. False when the font engine fails or
+// hands back anything but an 8-bit coverage bitmap (an embedded 1-bit strike, say), which the
+// glyph upload could not read.
+bool rasterizeGlyph(FT_FaceRec_* face, unsigned code, RasterGlyph& glyph);
 
 // Single-line screen-space text in one TrueType font rasterised at 48 pixels. Each of the
 // first 128 character codes gets its own small coverage texture at construction; drawing
