@@ -18,3 +18,9 @@ if(VERDAXIS_SANITIZE)
                    ${CMAKE_BINARY_DIR}/generated/SanitizerOptions.cpp @ONLY)
     target_sources(verdaxis_core INTERFACE ${CMAKE_BINARY_DIR}/generated/SanitizerOptions.cpp)
 endif()
+
+# libFuzzer harnesses for the asset decoders (fuzz/, clang only, see fuzz/README.md).
+option(VERDAXIS_FUZZ "Build the libFuzzer harnesses in fuzz/ (clang only)" OFF)
+if(VERDAXIS_FUZZ)
+    add_subdirectory(${CMAKE_SOURCE_DIR}/fuzz ${CMAKE_BINARY_DIR}/fuzz)
+endif()

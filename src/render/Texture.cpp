@@ -53,6 +53,41 @@ void toBottomUpBgr(unsigned char* pixels, int width, int height, int channels)
     }
 }
 
+// The stb_image that Debian 12 ships does not check that a JPEG Huffman table declares at most
+// 256 codes, and writes past its tables when one declares more (found by fuzzing). Such a file
+// is corrupt anyway, so it is refused before it reaches the decoder. Walks the marker segments,
+// stepping over entropy-coded data byte by byte; only the table sizes are checked.
+bool jpegHuffmanTablesFit(const std::vector<unsigned char>& bytes)
+{
+    if (bytes.size() < 2 || bytes[0] != 0xFF || bytes[1] != 0xD8)
+        return true;
+    size_t at = 2;
+    while (at + 4 <= bytes.size()) {
+        const unsigned char marker = bytes[at + 1];
+        // Scan data, byte stuffing, fill bytes and the markers that carry no length.
+        if (bytes[at] != 0xFF || marker == 0x00 || marker == 0xFF || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {
+            ++at;
+            continue;
+        }
+        if (marker == 0xD9)
+            return true;
+        const size_t end = std::min(bytes.size(), at + 2 + (static_cast<size_t>(bytes[at + 2]) << 8 | bytes[at + 3]));
+        if (marker == 0xC4) {
+            // Each table: one class/slot byte, sixteen code counts, then that many symbols.
+            for (size_t table = at + 4; table + 17 <= end;) {
+                size_t codes = 0;
+                for (size_t i = 1; i <= 16; ++i)
+                    codes += bytes[table + i];
+                if (codes > 256)
+                    return false;
+                table += 17 + codes;
+            }
+        }
+        at = std::max(end, at + 2);
+    }
+    return true;
+}
+
 // Either returns the decoded image or ends the process.
 DecodedImage decodeImageFile(const std::string& path)
 {
@@ -94,9 +129,9 @@ void uploadImage(GLenum target, const DecodedImage& image)
 
 }
 
-void DecodedImage::Free::operator()(unsigned char* pixels) const
+void DecodedImage::Free::operator()(unsigned char* decoded) const
 {
-    stbi_image_free(pixels);
+    stbi_image_free(decoded);
 }
 
 // Only a file that neither its content nor its name identifies is "unknown".
@@ -117,6 +152,10 @@ DecodedImage decodeImage(const std::vector<unsigned char>& bytes, const std::str
         return image;
     }
     if (bytes.empty()) {
+        image.error = ImageError::loadingFailed;
+        return image;
+    }
+    if (!jpegHuffmanTablesFit(bytes)) {
         image.error = ImageError::loadingFailed;
         return image;
     }

@@ -14,7 +14,7 @@ enum class ImageError { none, unknownFormat, loadingFailed };
 // (-alpha) byte order for colour images. Holds pixels only when `error` is none.
 struct DecodedImage {
     struct Free {
-        void operator()(unsigned char* pixels) const;
+        void operator()(unsigned char* decoded) const;
     };
     std::unique_ptr<unsigned char, Free> pixels;
     int width = 0;
