@@ -1,6 +1,7 @@
 #include "app/SceneLayout.h"
 
 #include "app/GameState.h"
+#include "render/KeptUntilExit.h"
 #include "render/Model.h"
 #include "render/ModelLoader.h"
 #include "render/Texture.h"
@@ -16,7 +17,9 @@ namespace {
 // The normal map (when given) is loaded just before the model that uses it.
 Model* loadModel(Shader* shader, const char* normalMapPath, const char* modelPath)
 {
+    // Like every texture, it lives until the end of the run.
     Texture* normalMap = normalMapPath ? new Texture(normalMapPath) : nullptr;
+    keepUntilExit(normalMap);
     auto* model = new Model(shader, normalMap);
     gameState.modelLoader->load(model, modelPath);
     return model;

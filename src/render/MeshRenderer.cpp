@@ -1,5 +1,6 @@
 #include "render/MeshRenderer.h"
 
+#include "render/KeptUntilExit.h"
 #include "render/Light.h"
 #include "render/Shader.h"
 #include "render/Texture.h"
@@ -70,7 +71,9 @@ MeshRenderer::MeshRenderer(const float* positions, unsigned int positionLength, 
     : shader(sceneShader)
     , normalMap(modelNormalMap)
 {
+    // Never released, not even with its mesh: it lives until the end of the process.
     shadowShader = new Shader(shadowVertexPath, shadowFragmentPath, shader->light);
+    keepUntilExit(shadowShader);
     color = *diffuseColor;
     colorTexture = diffuseTexture;
     indexCount = indexLength;

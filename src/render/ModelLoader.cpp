@@ -1,5 +1,6 @@
 #include "render/ModelLoader.h"
 
+#include "render/KeptUntilExit.h"
 #include "render/MeshRenderer.h"
 #include "render/Model.h"
 #include "render/Texture.h"
@@ -38,9 +39,11 @@ MaterialLook materialLook(const aiScene& scene, const aiMesh& mesh)
     look.color = {diffuse.r, diffuse.g, diffuse.b, diffuse.a};
     aiString name;
     if (aiGetMaterialTextureCount(material, aiTextureType_DIFFUSE) != 0 &&
-        aiGetMaterialTexture(material, aiTextureType_DIFFUSE, 0, &name) == AI_SUCCESS)
+        aiGetMaterialTexture(material, aiTextureType_DIFFUSE, 0, &name) == AI_SUCCESS) {
         // Every mesh loads its own copy, and like every texture it lives until the end of the run.
         look.texture = new Texture(textureFolder + name.C_Str());
+        keepUntilExit(look.texture);
+    }
     return look;
 }
 
@@ -55,7 +58,9 @@ void ModelLoader::load(Model* model, const std::string& filePath)
 {
     target = model;
     path = filePath;
+    // Replaced by the next load without being freed: whoever took it keeps using it.
     collisionMesh = new btTriangleMesh();
+    keepUntilExit(collisionMesh);
 
     Assimp::Importer importer;
     scene = importer.ReadFile(path, modelImportFlags);
