@@ -13,6 +13,7 @@
 #include "app/KeyReader.h"
 #include "app/SceneAssembly.h"
 #include "app/Window.h"
+#include "pipeline/FrameRenderer.h"
 #include "pipeline/ShadowMap.h"
 #include "render/Shader.h"
 
@@ -313,19 +314,6 @@ void findFloorLocations()
     const char* names[] = {"tex", "glowMap", "lightSabel", "depthMap"};
     for (std::size_t unit = 0; unit < 4; ++unit)
         floorLocations.compositeSamplers[unit] = glGetUniformLocation(composite, names[unit]);
-}
-
-void drawFullScreenQuad()
-{
-    glEnableVertexAttribArray(0);
-    glBindBuffer(GL_ARRAY_BUFFER, gameState.quadVertexBuffer);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_TRUE, 0, nullptr);
-    glEnableVertexAttribArray(1);
-    glBindBuffer(GL_ARRAY_BUFFER, gameState.quadTexCoordBuffer);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_TRUE, 0, nullptr);
-    glDrawArrays(GL_TRIANGLES, 0, 6);
-    glDisableVertexAttribArray(0);
-    glDisableVertexAttribArray(1);
 }
 
 // What no frame of this game can do without: clear the shadow map and the two-output scene

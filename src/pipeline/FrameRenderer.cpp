@@ -95,19 +95,6 @@ void setImageSize(GLuint program)
                 static_cast<float>(gameState.windowHeight));
 }
 
-void drawQuad()
-{
-    glEnableVertexAttribArray(0);
-    glBindBuffer(GL_ARRAY_BUFFER, gameState.quadVertexBuffer);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_TRUE, 0, nullptr);
-    glEnableVertexAttribArray(1);
-    glBindBuffer(GL_ARRAY_BUFFER, gameState.quadTexCoordBuffer);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_TRUE, 0, nullptr);
-    glDrawArrays(GL_TRIANGLES, 0, 6);
-    glDisableVertexAttribArray(0);
-    glDisableVertexAttribArray(1);
-}
-
 void glowPass()
 {
     GameState& g = gameState;
@@ -121,7 +108,7 @@ void glowPass()
     glBindVertexArray(g.quadVertexArray);
     bindSampler(program, "lightsabelMap", 0, g.sceneLightsaberTexture);
     setImageSize(program);
-    drawQuad();
+    drawFullScreenQuad();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -136,7 +123,7 @@ void compositePass()
     bindSampler(program, "glowMap", 1, g.glowTexture);
     bindSampler(program, "lightSabel", 2, g.sceneLightsaberTexture);
     bindSampler(program, "depthMap", 3, g.sceneDepthTexture);
-    drawQuad();
+    drawFullScreenQuad();
 }
 
 }
@@ -151,6 +138,19 @@ void renderFrame()
     scenePass();
     glowPass();
     compositePass();
+}
+
+void drawFullScreenQuad()
+{
+    glEnableVertexAttribArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, gameState.quadVertexBuffer);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_TRUE, 0, nullptr);
+    glEnableVertexAttribArray(1);
+    glBindBuffer(GL_ARRAY_BUFFER, gameState.quadTexCoordBuffer);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_TRUE, 0, nullptr);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    glDisableVertexAttribArray(0);
+    glDisableVertexAttribArray(1);
 }
 
 void renderShadowCasters()

@@ -5,5 +5,9 @@
 // window; in wireframe mode the scene once, as lines, straight into the window.
 void renderFrame();
 
+// Draws the full-screen quad's two triangles from its position and texture-coordinate buffers
+// into attributes 0 and 1 of the current program, with the quad's vertex array bound.
+void drawFullScreenQuad();
+
 // The shadow pass's draws, into whatever shadow framebuffer is bound.
 void renderShadowCasters();
