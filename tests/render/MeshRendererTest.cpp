@@ -200,14 +200,15 @@ TEST_F(MeshRendererTest, BiasedLightMatrixMapsTheOriginToTheShadowMapCentre)
 TEST_F(MeshRendererTest, ShadowDrawWritesLightDepthWithPolygonOffsetOnlyWhileItDraws)
 {
     Shader* program = sceneProgram();
-    // Build a triangle whose light-space depth rises along x: z = 0.25 x in clip space, with
-    // a model matrix that the shadow program must apply.
+    // Build a triangle whose light-space depth rises along x: z = 0.25 x - 0.6 in clip space, with
+    // a model matrix that the shadow program must apply. It covers the middle row of the map and
+    // stays near the light, above the ground: the game's shadow program drops casters far below it.
     const glm::mat4 model = glm::translate(identity, glm::vec3(0.0f, 5.0f, 0.0f));
     const std::unique_ptr<MeshRenderer> probe(this->mesh(centreTriangle(), program, nullptr, {1, 1, 1, 1}, nullptr));
     const glm::mat4 clipToModel = glm::inverse(probe->depthMatrix * model);
     std::vector<glm::vec3> corners;
-    for (const glm::vec2 c : {glm::vec2(-1, -1), glm::vec2(3, -1), glm::vec2(-1, 3)})
-        corners.push_back(glm::vec3(clipToModel * glm::vec4(c.x, c.y, 0.25f * c.x, 1.0f)));
+    for (const glm::vec2 c : {glm::vec2(-1, -0.2f), glm::vec2(1.6f, -0.2f), glm::vec2(-1, 2.4f)})
+        corners.push_back(glm::vec3(clipToModel * glm::vec4(c.x, c.y, 0.25f * c.x - 0.6f, 1.0f)));
     const std::unique_ptr<MeshRenderer> mesh(this->mesh(triangle(corners), program, nullptr, {1, 1, 1, 1}, nullptr));
     const OffscreenTarget target(targetSize);
     glEnable(GL_DEPTH_TEST);
@@ -224,7 +225,7 @@ TEST_F(MeshRendererTest, ShadowDrawWritesLightDepthWithPolygonOffsetOnlyWhileItD
     const float offset = 4.0f * 0.125f / 32.0f;
     for (const int x : {8, 32, 56}) {
         const float ndcX = (static_cast<float>(x) + 0.5f) / 32.0f - 1.0f;
-        const float unbiased = (0.25f * ndcX + 1.0f) / 2.0f;
+        const float unbiased = (0.25f * ndcX - 0.6f + 1.0f) / 2.0f;
         EXPECT_NEAR(target.depth(x, 32), unbiased + offset, 0.002f) << "x = " << x;
     }
 
