@@ -25,7 +25,7 @@ glm::vec4 colour(float r, float g, float b)
 // --- The plateau -------------------------------------------------------------------------
 
 constexpr float plateauHalfSize = 20.0f; // the rules need at least 15
-constexpr float plateauStep = 2.0f;
+constexpr float plateauStep = 2.0f; // along the rim
 
 struct OutlinePoint {
     glm::vec2 position;
@@ -63,23 +63,21 @@ ModelData groundRock()
     MeshPart& part = model.part("plateau");
     constexpr float uvScale = 0.25f;
 
-    // The walkable top: every vertex at y = 0 and nothing higher anywhere, so the hull's top is flat.
-    const int cells = static_cast<int>(2.0f * plateauHalfSize / plateauStep);
-    const std::uint32_t topStart = static_cast<std::uint32_t>(part.vertices.size());
-    for (int i = 0; i <= cells; ++i) {
-        for (int j = 0; j <= cells; ++j) {
-            const float x = -plateauHalfSize + plateauStep * static_cast<float>(i);
-            const float z = -plateauHalfSize + plateauStep * static_cast<float>(j);
-            part.addVertex({{x, 0.0f, z}, {0.0f, 1.0f, 0.0f}, glm::vec2(x, -z) * uvScale});
-        }
-    }
-    const std::uint32_t row = static_cast<std::uint32_t>(cells + 1);
-    for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(cells); ++i) {
-        for (std::uint32_t j = 0; j < static_cast<std::uint32_t>(cells); ++j) {
-            const std::uint32_t a = topStart + i * row + j;
-            part.addQuad(a, a + row, a + row + 1, a + 1);
-        }
-    }
+    // The walkable top: a fan from the middle to the rim, every vertex at y = 0 and nothing
+    // higher anywhere, so the hull's top is flat. The rim points are the cliffs' top ring, so
+    // top and cliffs meet without cracks; the top needs no inner vertices, since it is lit per
+    // pixel, and each one would be walked by every collision query against the ground's hull.
+    const std::vector<OutlinePoint> outline = plateauOutline();
+    const std::size_t around = outline.size();
+    const auto topVertex = [&](glm::vec2 p) {
+        return part.addVertex({{p.x, 0.0f, p.y}, {0.0f, 1.0f, 0.0f}, glm::vec2(p.x, -p.y) * uvScale});
+    };
+    const std::uint32_t centre = topVertex(glm::vec2(0.0f));
+    const std::uint32_t rimStart = static_cast<std::uint32_t>(part.vertices.size());
+    for (const OutlinePoint& point : outline)
+        topVertex(point.position);
+    for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(around); ++i)
+        part.addTriangle(centre, rimStart + i, rimStart + (i + 1) % static_cast<std::uint32_t>(around));
 
     // The cliffs: rings below the rim, bulging out and then drawing in, roughened by noise.
     struct Ring {
@@ -90,8 +88,6 @@ ModelData groundRock()
     const Ring rings[] = {{0.0f, 0.0f, 0.0f}, {-0.3f, 0.45f, 0.25f}, {-1.3f, 0.7f, 0.6f}, {-2.6f, 0.2f, 0.7f},
                           {-3.8f, -1.4f, 0.5f}};
     constexpr std::size_t ringCount = std::size(rings);
-    const std::vector<OutlinePoint> outline = plateauOutline();
-    const std::size_t around = outline.size();
     const std::uint32_t cliffStart = static_cast<std::uint32_t>(part.vertices.size());
     for (std::size_t k = 0; k < ringCount; ++k) {
         for (std::size_t i = 0; i <= around; ++i) {
