@@ -188,6 +188,37 @@ std::unique_ptr<types::MeshRenderer> squareMesh(const Square& square, Shader* sh
                                                  normalMap);
 }
 
+// A closed box, its faces counter-clockwise seen from outside, as the game's models are.
+std::unique_ptr<types::MeshRenderer> boxMesh(glm::vec3 centre, float half, Shader* shader)
+{
+    std::vector<float> positions, normals, tangents, uvs;
+    std::vector<unsigned int> indices;
+    for (int axis = 0; axis < 3; ++axis) {
+        for (const float sign : {-1.0f, 1.0f}) {
+            glm::vec3 n(0.0f);
+            n[axis] = sign;
+            glm::vec3 u(0.0f);
+            u[(axis + 1) % 3] = 1.0f;
+            const glm::vec3 v = glm::cross(n, u);
+            const auto first = static_cast<unsigned int>(positions.size() / 3);
+            for (const glm::vec2 corner : {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(1, 1), glm::vec2(-1, 1)}) {
+                const glm::vec3 p = centre + (n + u * corner.x + v * corner.y) * half;
+                positions.insert(positions.end(), {p.x, p.y, p.z});
+                normals.insert(normals.end(), {n.x, n.y, n.z});
+                tangents.insert(tangents.end(), {u.x, u.y, u.z});
+                uvs.insert(uvs.end(), {corner.x * 0.5f + 0.5f, corner.y * 0.5f + 0.5f});
+            }
+            indices.insert(indices.end(), {first, first + 1, first + 2, first + 2, first + 3, first});
+        }
+    }
+    const glm::vec4 grey{0.8f, 0.8f, 0.8f, 1.0f};
+    return std::make_unique<types::MeshRenderer>(
+        positions.data(), static_cast<unsigned int>(positions.size()), indices.data(),
+        static_cast<unsigned int>(indices.size()), normals.data(), static_cast<unsigned int>(normals.size()),
+        tangents.data(), static_cast<unsigned int>(tangents.size()), uvs.data(), static_cast<unsigned int>(uvs.size()),
+        shader, nullptr, &grey, nullptr);
+}
+
 class GroundTest : public SceneShaderTest {
 protected:
     // The scene uniforms a Model would load, with the player wherever the test puts it.
@@ -250,6 +281,39 @@ TEST_F(GroundTest, ShadowsFallWhereTheSunIsBlockedAndNowhereElse)
         EXPECT_EQ(at(open, inTheSun), at(bare, inTheSun));
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
+}
+
+// The game culls back faces in the shadow pass, and the shadow program mirrors the map, so
+// what is stored is each caster's far side: a closed caster still shades the ground, the lit
+// ground does not shade itself, and casters deep below the walkable ground are dropped.
+TEST_F(GroundTest, WithBackFacesCulledClosedCastersShadeAndDeepOnesAreDropped)
+{
+    Shader* shader = program(normalMappingProgram);
+    Texture* flat = solidTexture("flat", {128, 128, 255});
+    const glm::vec4 grey{0.8f, 0.8f, 0.8f, 1.0f};
+    auto ground = squareMesh({0.0f, halfWorld}, shader, grey, nullptr, flat);
+    auto box = boxMesh({0.0f, 1.0f, 0.0f}, 0.3f, shader);
+    // Half a unit above a floor at -4, so its shadow centre moves by (-0.125, -0.5, -0.5).
+    auto deepFloor = squareMesh({-4.0f, halfWorld}, shader, grey, nullptr, flat);
+    auto deepBox = boxMesh({0.0f, -3.5f, 0.0f}, 0.2f, shader);
+    const glm::vec3 underDeepBox{-0.125f, -4.0f, -0.5f};
+    const auto at = [](const std::unique_ptr<PassTarget>& target, glm::vec3 p) {
+        return target->pixel(0, pixelX(p.x), pixelY(p.z)).brightness();
+    };
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+
+    const auto bare = drawGround(*ground, shader, {});
+    const auto shaded = drawGround(*ground, shader, {ground.get(), box.get()});
+    EXPECT_LT(at(shaded, shadowCentre) * 2, at(bare, shadowCentre));
+    EXPECT_EQ(at(shaded, inTheSun), at(bare, inTheSun));
+    EXPECT_EQ(at(drawGround(*ground, shader, {ground.get()}), shadowCentre), at(bare, shadowCentre));
+
+    const auto deepBare = drawGround(*deepFloor, shader, {});
+    const auto deepShaded = drawGround(*deepFloor, shader, {deepBox.get()});
+    EXPECT_EQ(at(deepShaded, underDeepBox), at(deepBare, underDeepBox));
+    glDisable(GL_CULL_FACE);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(GroundTest, ThePlayerLightsTheGroundAroundIt)
