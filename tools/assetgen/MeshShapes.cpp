@@ -6,21 +6,22 @@
 
 namespace {
 
-// Coordinates along one axis of a rounded box: a few steps round each edge and `inner`
-// steps across the flat middle.
+// Coordinates along one axis of a rounded box: two steps round each edge (the edges are a few
+// pixels wide on screen, and every vertex is transformed twice a frame) and `inner` steps
+// across the flat middle.
 std::vector<float> boxCoordinates(float half, float radius)
 {
     const float flat = half - radius;
     std::vector<float> coordinates;
     if (radius > 0.0f) {
-        for (const float angle : {90.0f, 60.0f, 30.0f})
+        for (const float angle : {90.0f, 45.0f})
             coordinates.push_back(-flat - radius * std::sin(glm::radians(angle)));
     }
     const int inner = std::max(1, static_cast<int>(std::ceil(2.0f * flat / 0.5f)));
     for (int i = 0; i <= inner; ++i)
         coordinates.push_back(-flat + 2.0f * flat * static_cast<float>(i) / static_cast<float>(inner));
     if (radius > 0.0f) {
-        for (const float angle : {30.0f, 60.0f, 90.0f})
+        for (const float angle : {45.0f, 90.0f})
             coordinates.push_back(flat + radius * std::sin(glm::radians(angle)));
     }
     return coordinates;
