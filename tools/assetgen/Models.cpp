@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 // Measures the game's rules rest on. The character's capsule centre rests 0.8 above what it
 // stands on and a jump lifts it about 1.38, so a top 1.15 above the ground is reachable with a
@@ -52,6 +53,31 @@ std::vector<OutlinePoint> plateauOutline()
         }
     }
     return points;
+}
+
+// Rocks sit sunk into the ground, and what is below it is never seen. The shapes squash it flat
+// just under the surface (`sunkFloor`), and this drops the faces lying there: a rock without an
+// underside draws fewer triangles, and the shadow pass, which keeps each caster's far side,
+// rasterises only the part above the ground.
+constexpr float sunkFloor = -0.05f;
+
+void dropFacesAt(MeshPart& part, float y)
+{
+    std::vector<std::uint32_t> kept;
+    for (std::size_t i = 0; i < part.indices.size(); i += 3) {
+        const glm::vec3& a = part.vertices[part.indices[i]].position;
+        const glm::vec3& b = part.vertices[part.indices[i + 1]].position;
+        const glm::vec3& c = part.vertices[part.indices[i + 2]].position;
+        const int onFloor = (a.y <= y) + (b.y <= y) + (c.y <= y);
+        // Besides the flat ones, squashing folds a few faces at the rim over to face downwards.
+        const bool underside = onFloor == 3 || (onFloor > 0 && glm::cross(b - a, c - a).y < 0.0f);
+        if (!underside)
+            kept.insert(kept.end(), part.indices.begin() + static_cast<std::ptrdiff_t>(i),
+                        part.indices.begin() + static_cast<std::ptrdiff_t>(i + 3));
+    }
+    part.indices = std::move(kept);
+    // The dropped faces no longer bend the normals round the rim.
+    part.smoothNormals(0);
 }
 
 } // namespace
@@ -131,16 +157,19 @@ ModelData boulder()
     // unit off the rock's centre on both horizontal axes (about 1.41 away), so the flat top
     // must reach well past that in every direction: its rim stays beyond 2.0.
     constexpr float top = topAboveGround - 1.0f;
+    constexpr float sunk = sunkFloor - 1.0f;
     const glm::vec3 centre(0.0f, -0.45f, 0.0f);
     const glm::vec3 radii(2.45f, 1.5f, 2.45f);
-    addSphere(model.part("boulder"), 20, 32, 4.0f, 2.0f, [&](const glm::vec3& direction) {
+    MeshPart& part = model.part("boulder");
+    addSphere(part, 20, 32, 4.0f, 2.0f, [&](const glm::vec3& direction) {
         if (direction == glm::vec3(0.0f))
             return centre;
         const float lumps = fractalNoise(direction * 1.6f + glm::vec3(5.0f), 4);
         glm::vec3 position = centre + direction * radii * (1.0f + 0.07f * lumps);
-        position.y = std::min(position.y, top);
+        position.y = std::clamp(position.y, sunk, top);
         return position;
     });
+    dropFacesAt(part, sunk);
     return model;
 }
 
@@ -190,11 +219,12 @@ ModelData groundPebbles()
                 return centre;
             const float lumps = fractalNoise(direction * 2.0f + glm::vec3(seed), 3);
             glm::vec3 position = centre + direction * radii * (1.0f + 0.15f * lumps);
-            position.y = std::min(position.y, maximumHeight);
+            position.y = std::clamp(position.y, sunkFloor, maximumHeight);
             return position;
         });
         ++placed;
     }
+    dropFacesAt(part, sunkFloor);
     return model;
 }
 
