@@ -5,8 +5,11 @@ option(VERDAXIS_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanit
 
 if(VERDAXIS_SANITIZE)
     # No recovery: the first finding ends the process, so a test cannot pass over one.
+    # -O1 -g1 (line tables) instead of the build type's -O2 -g: the reports keep their file and
+    # line, and the instrumented build, which CI makes from scratch on every run, compiles in
+    # about half the time.
     target_compile_options(verdaxis_core PUBLIC
-        -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+        -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -O1 -g1)
     target_link_options(verdaxis_core PUBLIC -fsanitize=address,undefined)
 
     # The runtime options, suppressions included, are compiled into every program that links
@@ -17,6 +20,9 @@ if(VERDAXIS_SANITIZE)
     configure_file(${VERDAXIS_SANITIZER_DIR}/SanitizerOptions.cpp.in
                    ${CMAKE_BINARY_DIR}/generated/SanitizerOptions.cpp @ONLY)
     target_sources(verdaxis_core INTERFACE ${CMAKE_BINARY_DIR}/generated/SanitizerOptions.cpp)
+    # Its dlclose must be in each program's dynamic symbol table to take the place of the C
+    # library's for the shared libraries loaded at run time.
+    target_link_options(verdaxis_core INTERFACE -Wl,--export-dynamic-symbol=dlclose)
 endif()
 
 # libFuzzer harnesses for the asset decoders (fuzz/, clang only, see fuzz/README.md).

@@ -142,6 +142,12 @@ DecodedImage decodeImage(const std::vector<unsigned char>& bytes, const std::str
         image.error = ImageError::loadingFailed;
         return image;
     }
+    // Before anything of stb_image's sees the bytes: reading the header already builds the
+    // Huffman tables. Such a file starts like a JPEG, so its format counts as known.
+    if (!jpegHuffmanTablesFit(bytes)) {
+        image.error = ImageError::loadingFailed;
+        return image;
+    }
     const int length = static_cast<int>(bytes.size());
     int width = 0;
     int height = 0;
@@ -152,10 +158,6 @@ DecodedImage decodeImage(const std::vector<unsigned char>& bytes, const std::str
         return image;
     }
     if (bytes.empty()) {
-        image.error = ImageError::loadingFailed;
-        return image;
-    }
-    if (!jpegHuffmanTablesFit(bytes)) {
         image.error = ImageError::loadingFailed;
         return image;
     }
