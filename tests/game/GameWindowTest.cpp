@@ -104,11 +104,23 @@ bool waitForFrames(GameProcess& game, const std::string& window)
     return false;
 }
 
-// A toggle key held long enough for a poll to see it, then time for a frame drawn after it.
-void toggle(GameProcess& game, const std::string& window, const char* key)
+// Holds a toggle key down until a screenshot shows its effect (or `timeout` passes) and returns
+// that screenshot. Under load a frame can take longer than any fixed press, and a press and its
+// release seen in one event poll would leave the key up; the game's latch acts once per press, so
+// holding the key longer toggles nothing twice.
+Screenshot toggleUntil(GameProcess& game, const std::string& window, const char* key,
+                       const std::function<bool(const Screenshot&)>& shown, std::chrono::milliseconds timeout = 60s)
 {
-    game.pressKey(window, key, 1500ms);
-    std::this_thread::sleep_for(1500ms);
+    runCommand({"xdotool", "windowfocus", window});
+    runCommand({"xdotool", "keydown", key});
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    Screenshot shot = screenshot(window);
+    while (!shown(shot) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(300ms);
+        shot = screenshot(window);
+    }
+    runCommand({"xdotool", "keyup", key});
+    return shot;
 }
 
 TEST(GameWindow, ShowsSkyGroundRobotAndHudAndAnswersTheDisplayKeys)
@@ -131,16 +143,17 @@ TEST(GameWindow, ShowsSkyGroundRobotAndHudAndAnswersTheDisplayKeys)
     EXPECT_EQ(start.count(900, 0, 1024, 40, bluishText), 0) << "no frame rate yet";
     EXPECT_GT(start.count(0, 650, 300, 768, limeText), 100) << "configuration panel";
 
-    toggle(game, window, "F2");
-    EXPECT_GT(screenshot(window).count(900, 0, 1024, 40, bluishText), 20) << "frame rate shown";
+    const auto frameRateShown = [](const Screenshot& shot) { return shot.count(900, 0, 1024, 40, bluishText) > 20; };
+    EXPECT_TRUE(frameRateShown(toggleUntil(game, window, "F2", frameRateShown))) << "frame rate shown";
 
-    toggle(game, window, "F7");
-    EXPECT_LT(screenshot(window).count(0, 650, 300, 768, limeText), 10) << "panel hidden";
+    const auto panelHidden = [](const Screenshot& shot) { return shot.count(0, 650, 300, 768, limeText) < 10; };
+    EXPECT_TRUE(panelHidden(toggleUntil(game, window, "F7", panelHidden))) << "panel hidden";
 
     const int normalDark = start.count(0, 0, 1024, 768, nearBlack);
-    toggle(game, window, "F3");
-    const int wireDark = screenshot(window).count(0, 0, 1024, 768, nearBlack);
-    EXPECT_GT(wireDark, normalDark + area / 4) << "lines over a black background";
+    const auto linesOverBlack = [normalDark, area](const Screenshot& shot) {
+        return shot.count(0, 0, 1024, 768, nearBlack) > normalDark + area / 4;
+    };
+    EXPECT_TRUE(linesOverBlack(toggleUntil(game, window, "F3", linesOverBlack))) << "lines over a black background";
 
     EXPECT_EQ(game.holdKeyUntilExit(window, "Escape", 60s), 0);
 }
