@@ -111,15 +111,14 @@ bool waitForFrames(GameProcess& game, const std::string& window)
 Screenshot toggleUntil(GameProcess& game, const std::string& window, const char* key,
                        const std::function<bool(const Screenshot&)>& shown, std::chrono::milliseconds timeout = 60s)
 {
-    runCommand({"xdotool", "windowfocus", window});
-    runCommand({"xdotool", "keydown", key});
+    game.keyDown(window, key);
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     Screenshot shot = screenshot(window);
     while (!shown(shot) && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(300ms);
         shot = screenshot(window);
     }
-    runCommand({"xdotool", "keyup", key});
+    game.keyUp(key);
     return shot;
 }
 

@@ -150,21 +150,23 @@ std::string GameProcess::windowTitle(const std::string& windowId) const
     return title;
 }
 
-void GameProcess::pressKey(const std::string& windowId, const std::string& key, std::chrono::milliseconds hold) const
+void GameProcess::keyDown(const std::string& windowId, const std::string& key) const
 {
     runCommand({"xdotool", "windowfocus", windowId});
     runCommand({"xdotool", "keydown", key});
-    std::this_thread::sleep_for(hold);
+}
+
+void GameProcess::keyUp(const std::string& key) const
+{
     runCommand({"xdotool", "keyup", key});
 }
 
 std::optional<int> GameProcess::holdKeyUntilExit(const std::string& windowId, const std::string& key,
                                                   std::chrono::milliseconds timeout)
 {
-    runCommand({"xdotool", "windowfocus", windowId});
-    runCommand({"xdotool", "keydown", key});
+    keyDown(windowId, key);
     const std::optional<int> code = waitForExit(timeout);
-    runCommand({"xdotool", "keyup", key});
+    keyUp(key);
     return code;
 }
 

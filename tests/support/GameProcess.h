@@ -38,9 +38,10 @@ public:
     // The X window id of the process's window, once it is mapped, or empty after `timeout`.
     std::string waitForWindow(std::chrono::milliseconds timeout);
     std::string windowTitle(const std::string& windowId) const;
-    // Holds a key down for `hold` and releases it. Polling games need the hold: a press and a
-    // release delivered in one event poll leave the key up.
-    void pressKey(const std::string& windowId, const std::string& key, std::chrono::milliseconds hold) const;
+    // Focuses the window and holds a key down until keyUp. Polling games need a held key: a press
+    // and a release delivered in one event poll leave the key up.
+    void keyDown(const std::string& windowId, const std::string& key) const;
+    void keyUp(const std::string& key) const;
     // Holds a key down until the process exits (or `timeout` passes) and returns its exit code.
     // A frame can take seconds (the driver compiles programs on first use), so a fixed-length
     // press could fall between two event polls and never be seen.
