@@ -10,6 +10,9 @@ if(VERDAXIS_SANITIZE)
     # about half the time.
     target_compile_options(verdaxis_core PUBLIC
         -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -O1 -g1)
+    # GCC's may-be-uninitialized analysis misreads the instrumented code (here inside
+    # libstdc++'s <regex>); the normal build keeps the warning.
+    target_compile_options(verdaxis_core PUBLIC -Wno-maybe-uninitialized)
     target_link_options(verdaxis_core PUBLIC -fsanitize=address,undefined)
 
     # The runtime options, suppressions included, are compiled into every program that links
