@@ -13,6 +13,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    if (!importerMaySee({reinterpret_cast<const char*>(data), size}, VERDAXIS_MODEL_FORMAT))
+        return 0;
     Assimp::Importer importer;
     const aiScene* scene = importer.ReadFileFromMemory(data, size, modelImportFlags, VERDAXIS_MODEL_FORMAT);
     if (!scene)

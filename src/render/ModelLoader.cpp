@@ -12,10 +12,19 @@
 #include <btBulletCollisionCommon.h>
 #include <glm/vec4.hpp>
 
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <vector>
 
 namespace {
+
+// Empty when the file cannot be read; the importer then reports that itself.
+std::string readWholeFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
 
 static_assert(modelImportFlags == (aiProcess_CalcTangentSpace | aiProcess_Triangulate | aiProcess_PreTransformVertices));
 
@@ -63,6 +72,10 @@ void ModelLoader::load(Model* model, const std::string& filePath)
     keepUntilExit(collisionMesh);
 
     Assimp::Importer importer;
+    if (!importerMaySee(readWholeFile(path), path.ends_with(".obj") ? "obj" : "")) {
+        std::cout << path << ": Failed to load mesh: NUL byte in OBJ text \n" << std::flush;
+        return;
+    }
     scene = importer.ReadFile(path, modelImportFlags);
     std::cout << path;
     if (!scene) {
@@ -72,6 +85,11 @@ void ModelLoader::load(Model* model, const std::string& filePath)
         std::cout << ": Import of mesh succeeded. \n" << std::flush;
     }
     scene = nullptr;
+}
+
+bool importerMaySee(std::string_view bytes, std::string_view extension)
+{
+    return extension != "obj" || bytes.find('\0') == std::string_view::npos;
 }
 
 MeshArrays extractMeshArrays(const aiMesh& mesh)

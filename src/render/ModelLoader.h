@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct aiMesh;
@@ -26,6 +27,10 @@ struct MeshArrays {
 MeshArrays extractMeshArrays(const aiMesh& mesh);
 // Every three consecutive vertices are one triangle; a trailing one or two add nothing.
 void addCollisionTriangles(btTriangleMesh& collision, const std::vector<float>& positions);
+// False for bytes the importer must not see: Assimp 5.2's OBJ parser writes through a wild
+// pointer on some files with NUL bytes, which never belong in OBJ text. `extension` as in
+// "obj", lower case.
+bool importerMaySee(std::string_view bytes, std::string_view extension);
 
 // Imports model files (Wavefront OBJ, COLLADA) into Models, one MeshRenderer per mesh, and
 // leaves each file's triangles behind as a collision mesh for the scenery.

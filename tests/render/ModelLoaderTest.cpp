@@ -300,6 +300,21 @@ TEST_F(ModelLoaderTest, FailedImportPrintsTheImportersReasonAndLeavesAnEmptyColl
     }
 }
 
+// A valid triangle before the NUL: the file is refused as a whole, not imported up to it.
+TEST_F(ModelLoaderTest, ObjTextWithANulByteIsRefusedBeforeTheImporterSeesIt)
+{
+    const std::string path = "Verdaxis/Models/nul.obj";
+    write(path, std::string("o a\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\nv 0.1") + '\0' + " 0 0\n");
+    Model model(program, nullptr);
+    delete loader.collisionMesh;
+
+    EXPECT_EQ(loadCapturingOutput(model, path), path + ": Failed to load mesh: NUL byte in OBJ text \n");
+    EXPECT_TRUE(model.meshes.empty());
+    ASSERT_NE(loader.collisionMesh, nullptr);
+    EXPECT_EQ(loader.collisionMesh->getNumTriangles(), 0);
+    EXPECT_TRUE(importerMaySee(std::string("v 0") + '\0', "dae"));
+}
+
 TEST_F(ModelLoaderTest, PointsAndLinesLoadWithoutTrianglesAndDrawNothing)
 {
     const std::string path = write("Verdaxis/Models/wire.obj",
