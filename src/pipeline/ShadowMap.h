@@ -12,6 +12,11 @@ struct ShadowMap {
     unsigned int depthTexture = 0;
 };
 
+// Allocates level 0 of the texture bound to GL_TEXTURE_2D as a side x side depth texture and sets
+// it up to be read as the scene shaders read the shadow map: linear filter, clamped edges and
+// hardware depth comparison (less).
+void allocateShadowDepthTexture(int side);
+
 // Builds the framebuffer and texture of gameState.shadowMap, which must already exist.
 // Returns whether the framebuffer is complete; when it is not, "fbo doesnt work" is printed
 // and the shadow framebuffer is left bound.

@@ -40,8 +40,8 @@ private:
     GLuint depthTexture = 0;
 };
 
-// A depth-only target made like the game's shadow map (linear filter, compare mode on, less),
-// only smaller, bound to texture unit 2 where the scene programs read "shadowMap".
+// A depth-only target made as the game makes its shadow map, only smaller, bound to texture
+// unit 2 where the scene programs read "shadowMap".
 class ShadowTarget {
 public:
     explicit ShadowTarget(int size);
