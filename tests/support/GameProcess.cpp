@@ -64,10 +64,17 @@ std::string scratchFile(const char* stem)
 
 }
 
-GameProcess::GameProcess(const ProcessOptions& options)
-    : outputPath(scratchFile("out"))
+GameProcess::GameProcess(const ProcessOptions& processOptions)
+    : options(processOptions)
+    , outputPath(scratchFile("out"))
     , errorPath(scratchFile("err"))
 {
+    start();
+}
+
+void GameProcess::start()
+{
+    exitCode.reset();
     std::vector<std::string> argv{options.program};
     argv.insert(argv.end(), options.arguments.begin(), options.arguments.end());
     std::vector<std::string> env = buildEnvironment(options);
@@ -133,7 +140,19 @@ std::string GameProcess::standardError() const
 std::string GameProcess::waitForWindow(std::chrono::milliseconds timeout)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline && running()) {
+    int restarts = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (!running()) {
+            // A busy Xvfb now and then refuses a connection for a moment; the game then ends
+            // at once with this line before it has done anything. Start it again, as the GL
+            // fixture retries its own connection.
+            if (restarts == 3 || standardOutput() != "Failed to init glfw\n")
+                return {};
+            ++restarts;
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            start();
+            continue;
+        }
         std::string found = runCommand({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(child)});
         if (const auto end = found.find('\n'); end != std::string::npos)
             return found.substr(0, end);

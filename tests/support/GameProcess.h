@@ -35,7 +35,8 @@ public:
     std::string standardOutput() const;
     std::string standardError() const;
 
-    // The X window id of the process's window, once it is mapped, or empty after `timeout`.
+    // The X window id of the process's window, once it is mapped, or empty after `timeout` or
+    // when the process ended without one. A start refused by the display is tried again.
     std::string waitForWindow(std::chrono::milliseconds timeout);
     std::string windowTitle(const std::string& windowId) const;
     // Focuses the window and holds a key down until keyUp. Polling games need a held key: a press
@@ -54,6 +55,9 @@ public:
     pid_t pid() const { return child; }
 
 private:
+    void start();
+
+    ProcessOptions options;
     pid_t child = -1;
     std::optional<int> exitCode;
     std::string outputPath;
