@@ -45,6 +45,8 @@ struct GameState {
     bool f7Latch = false;
     bool f8Latch = false;
     bool f9Latch = false;
+    // Set while the window is without focus; mouse look then starts afresh from the pointer.
+    bool lookPaused = false;
 
     // Systems and shared records. dynamicsWorld is the world inside physicsWorld, kept for
     // direct use. Deleting physicsWorld removes the ground body, then deletes the world and the

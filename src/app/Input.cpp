@@ -20,17 +20,60 @@ bool held(int key)
     return readKey(key) != GLFW_RELEASE;
 }
 
-// Inverts `value` on the first polled frame a key is pressed; the latch keeps a held key from
-// toggling again until it has been seen up.
-void toggle(int key, bool& value, bool& latch)
+struct Toggle {
+    int key;
+    bool GameState::*value;
+    bool GameState::*latch;
+};
+
+// In the order the polling pass checks them.
+constexpr Toggle toggles[] = {
+    {GLFW_KEY_F2, &GameState::showFps, &GameState::f2Latch},
+    {GLFW_KEY_F3, &GameState::wireframe, &GameState::f3Latch},
+    {GLFW_KEY_F7, &GameState::showConfig, &GameState::f7Latch},
+    {GLFW_KEY_F8, &GameState::frustumCulling, &GameState::f8Latch},
+    {GLFW_KEY_F9, &GameState::transparency, &GameState::f9Latch},
+};
+
+const Toggle* toggleFor(int key)
 {
-    if (readKey(key) != GLFW_PRESS) {
+    for (const Toggle& toggle : toggles) {
+        if (toggle.key == key)
+            return &toggle;
+    }
+    return nullptr;
+}
+
+// Inverts the switch on the first polled frame its key is pressed; the latch keeps a held key
+// from toggling again until it has been seen up or pressed anew.
+void pollToggle(const Toggle& toggle)
+{
+    bool& latch = gameState.*toggle.latch;
+    if (readKey(toggle.key) != GLFW_PRESS) {
         latch = false;
         return;
     }
     if (!latch)
-        value = !value;
+        gameState.*toggle.value = !(gameState.*toggle.value);
     latch = true;
+}
+
+// Keys whose tap, pressed and released between two frames, still acts once, as if held for one
+// frame. Walking, swinging and the warp act only while a frame sees the key held.
+bool tapCounts(int key)
+{
+    return toggleFor(key) || key == GLFW_KEY_SPACE || key == GLFW_KEY_ESCAPE;
+}
+
+// The next polling pass sees the press even if the key is up again by then, and takes it as a
+// new press even if no pass saw the key up since the last one.
+void notePress(int key)
+{
+    if (!tapCounts(key))
+        return;
+    latchKeyPress(key);
+    if (const Toggle* toggle = toggleFor(key))
+        gameState.*toggle->latch = false;
 }
 
 void swingLightsaber(Player& player)
@@ -68,18 +111,17 @@ void pollKeyboard()
     if (held(GLFW_KEY_SPACE))
         player.jump();
 
-    toggle(GLFW_KEY_F2, gameState.showFps, gameState.f2Latch);
-    toggle(GLFW_KEY_F3, gameState.wireframe, gameState.f3Latch);
-    toggle(GLFW_KEY_F7, gameState.showConfig, gameState.f7Latch);
     const bool culling = gameState.frustumCulling;
-    toggle(GLFW_KEY_F8, gameState.frustumCulling, gameState.f8Latch);
+    for (const Toggle& toggle : toggles)
+        pollToggle(toggle);
     if (gameState.frustumCulling != culling)
         gameState.viewFrustum->enabled = gameState.frustumCulling;
-    toggle(GLFW_KEY_F9, gameState.transparency, gameState.f9Latch);
 }
 
 void onKey(GLFWwindow*, int key, int, int action, int)
 {
+    if (action == GLFW_PRESS)
+        notePress(key);
     if (action != GLFW_RELEASE)
         return;
     Player& player = *gameState.player;
@@ -111,10 +153,22 @@ void onScroll(GLFWwindow*, double, double verticalOffset)
 
 void mouseLook()
 {
+    // Without the focus GLFW leaves the pointer where it is, so its offset would turn the view
+    // again on every frame.
+    if (!readFocus()) {
+        gameState.lookPaused = true;
+        return;
+    }
+    const CursorCentre centre = cursorCentre(gameState.windowWidth, gameState.windowHeight);
+    if (gameState.lookPaused) {
+        // The pointer came back from wherever the player took it: a new starting point, not a turn.
+        gameState.lookPaused = false;
+        glfwSetCursorPos(gameState.window, centre.x, centre.y);
+        return;
+    }
     double x = 0.0;
     double y = 0.0;
     readCursor(&x, &y);
-    const CursorCentre centre = cursorCentre(gameState.windowWidth, gameState.windowHeight);
     const double offsetX = x - centre.x;
     gameState.camera->look(offsetX, y - centre.y);
     gameState.player->turn(offsetX);

@@ -7,12 +7,14 @@ struct GLFWwindow;
 // release callback clears them.
 void pollKeyboard();
 
-// GLFW key callback: a release of W, S, D, A or F clears its flag.
+// GLFW key callback: a release of W, S, D, A or F clears its flag; a press of a key that acts
+// on a tap (the toggles, Space, Escape) is latched for the next reading of that key.
 void onKey(GLFWwindow* window, int key, int scanCode, int action, int modifiers);
 
 // GLFW scroll callback: the vertical offset zooms the camera.
 void onScroll(GLFWwindow* window, double horizontalOffset, double verticalOffset);
 
 // Mouse look: turns camera and player by the cursor's offset from the window centre, then
-// puts the cursor back there.
+// puts the cursor back there. Does nothing while the window has no focus; the first step with
+// the focus back only puts the cursor at the centre.
 void mouseLook();

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr GLsizei shadowMapSize = 6000;
-
 void renderWireframe()
 {
     GameState& g = gameState;
@@ -39,7 +37,7 @@ void renderWireframe()
 void shadowPass()
 {
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    glViewport(0, 0, shadowMapSize, shadowMapSize);
+    glViewport(0, 0, gameState.shadowMap->side, gameState.shadowMap->side);
     glCullFace(GL_BACK);
     glBindFramebuffer(GL_FRAMEBUFFER, gameState.shadowMap->framebuffer);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

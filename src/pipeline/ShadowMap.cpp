@@ -4,6 +4,8 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <iostream>
 
 namespace {
@@ -27,13 +29,26 @@ void allocateShadowDepthTexture(int side)
 
 bool createShadowMap()
 {
+    GLint largestTextureSide = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largestTextureSide);
+    return createShadowMap(largestTextureSide);
+}
+
+bool createShadowMap(int largestTextureSide)
+{
     ShadowMap& shadowMap = *gameState.shadowMap;
+    shadowMap.side = std::min(shadowMapSize, largestTextureSide);
+    if (shadowMap.side < shadowMapSize) {
+        std::printf("shadow map limited to %d x %d, the largest texture this driver allows\n", shadowMap.side,
+                    shadowMap.side);
+        std::fflush(stdout);
+    }
     glGenFramebuffers(1, &shadowMap.framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowMap.framebuffer);
 
     glGenTextures(1, &shadowMap.depthTexture);
     glBindTexture(GL_TEXTURE_2D, shadowMap.depthTexture);
-    allocateShadowDepthTexture(shadowMapSize);
+    allocateShadowDepthTexture(shadowMap.side);
 
     glFramebufferTexture(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, shadowMap.depthTexture, 0);
     glDrawBuffer(GL_NONE);

@@ -1,6 +1,7 @@
 #pragma once
 
-// The shadow pass's depth-only framebuffer and its 6000 x 6000 depth texture.
+// The shadow pass's depth-only framebuffer and its square depth texture: 6000 x 6000, or the
+// largest texture the driver allows when that is smaller.
 // A plain record: shutdown deletes both GL names and then the record itself, so it has no
 // destructor of its own that could delete them a second time.
 struct ShadowMap {
@@ -10,6 +11,7 @@ struct ShadowMap {
 
     unsigned int framebuffer = 0;
     unsigned int depthTexture = 0;
+    int side = 0;
 };
 
 // Allocates level 0 of the texture bound to GL_TEXTURE_2D as a side x side depth texture and sets
@@ -21,3 +23,6 @@ void allocateShadowDepthTexture(int side);
 // Returns whether the framebuffer is complete; when it is not, "fbo doesnt work" is printed
 // and the shadow framebuffer is left bound.
 bool createShadowMap();
+// The same for a driver whose textures are at most largestTextureSide texels wide; a smaller
+// side than 6000 gives a smaller map and one line saying so. Tests stand in for such a driver.
+bool createShadowMap(int largestTextureSide);

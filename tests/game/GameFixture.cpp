@@ -27,6 +27,7 @@ namespace {
 int keyStates[GLFW_KEY_LAST + 1];
 double cursorX = 0.0;
 double cursorY = 0.0;
+bool focused = true;
 
 int scriptedKey(GLFWwindow*, int key)
 {
@@ -37,6 +38,11 @@ void scriptedCursor(GLFWwindow*, double* x, double* y)
 {
     *x = cursorX;
     *y = cursorY;
+}
+
+bool scriptedFocus(GLFWwindow*)
+{
+    return focused;
 }
 
 void centreCursor()
@@ -94,8 +100,10 @@ void GameTest::SetUp()
     for (int& state : keyStates)
         state = GLFW_RELEASE;
     centreCursor();
+    focused = true;
     setKeyReader(scriptedKey);
     setCursorReader(scriptedCursor);
+    setFocusReader(scriptedFocus);
 
     capture = new OutputCapture();
     loop = new FrameLoop(gameState, gameFrameSteps());
@@ -114,6 +122,7 @@ void GameTest::TearDown()
     capture = nullptr;
     setKeyReader(nullptr);
     setCursorReader(nullptr);
+    setFocusReader(nullptr);
 }
 
 void GameTest::runFrame()
@@ -132,7 +141,10 @@ void GameTest::runFrames(int count)
 
 void GameTest::hold(int key)
 {
+    if (keyStates[key] == GLFW_PRESS)
+        return;
     keyStates[key] = GLFW_PRESS;
+    onKey(gameState.window, key, 0, GLFW_PRESS, 0);
 }
 
 void GameTest::release(int key)
@@ -141,6 +153,17 @@ void GameTest::release(int key)
         return;
     keyStates[key] = GLFW_RELEASE;
     onKey(gameState.window, key, 0, GLFW_RELEASE, 0);
+}
+
+void GameTest::tap(int key)
+{
+    onKey(gameState.window, key, 0, GLFW_PRESS, 0);
+    onKey(gameState.window, key, 0, GLFW_RELEASE, 0);
+}
+
+void GameTest::setFocus(bool hasFocus)
+{
+    focused = hasFocus;
 }
 
 void GameTest::releaseAll()

@@ -43,10 +43,14 @@ protected:
     void runFrame();
     void runFrames(int count);
 
-    // Held keys read as pressed at every poll until released; a release is also delivered to the
-    // key callback, as the next event poll would.
+    // Held keys read as pressed at every poll until released; the press and the release are also
+    // delivered to the key callback, as the next event poll would.
     void hold(int key);
     void release(int key);
+    // A press and a release that both fall between two frames: the polls never see the key down.
+    void tap(int key);
+    // Whether the window has the input focus; it has unless a test takes it away.
+    void setFocus(bool hasFocus);
     void releaseAll();
     // The cursor, in window pixels; the game puts it back to the centre after every frame.
     void moveCursor(double x, double y);

@@ -122,6 +122,129 @@ Screenshot toggleUntil(GameProcess& game, const std::string& window, const char*
     return shot;
 }
 
+// Takes screenshots until one satisfies `shown` or `timeout` passes, and returns the last one.
+Screenshot screenshotUntil(const std::string& window, const std::function<bool(const Screenshot&)>& shown,
+                           std::chrono::milliseconds timeout = 60s)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    Screenshot shot = screenshot(window);
+    while (!shown(shot) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(300ms);
+        shot = screenshot(window);
+    }
+    return shot;
+}
+
+// The share of the rectangle's pixels that clearly changed between two screenshots.
+double changedShare(const Screenshot& a, const Screenshot& b, int left, int top, int right, int bottom)
+{
+    int changed = 0;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            const Pixel p = a.at(x, y);
+            const Pixel q = b.at(x, y);
+            changed += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 60 ? 1 : 0;
+        }
+    }
+    return static_cast<double>(changed) / ((right - left) * (bottom - top));
+}
+
+// The visible window of an X client that does not name its process, found by its class.
+std::string waitForWindowOfClass(const std::string& className, std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        const std::string found = runCommand({"xdotool", "search", "--onlyvisible", "--classname", className});
+        if (const auto end = found.find('\n'); end != std::string::npos)
+            return found.substr(0, end);
+        std::this_thread::sleep_for(100ms);
+    }
+    return {};
+}
+
+bool frameRateShown(const Screenshot& shot)
+{
+    return shot.count(900, 0, 1024, 40, bluishText) > 20;
+}
+
+TEST(GameWindow, ATappedEscapeDuringTheFirstFrameEndsTheGame)
+{
+    GameProcess game({});
+    const std::string window = game.waitForWindow(30s);
+    ASSERT_FALSE(window.empty()) << game.standardOutput() << game.standardError();
+    // Assembly counts toward the first frame, which takes seconds: no frame has ended yet.
+    ASSERT_EQ(game.windowTitle(window), "Verdaxis");
+    game.tap(window, "Escape");
+    EXPECT_EQ(game.waitForExit(180s), 0) << "the tap was lost and the game ran on";
+}
+
+TEST(GameWindow, EachTapInSteadyPlayTogglesOnce)
+{
+    GameProcess game({});
+    const std::string window = game.waitForWindow(30s);
+    ASSERT_FALSE(window.empty()) << game.standardOutput() << game.standardError();
+    ASSERT_TRUE(waitForFrames(game, window)) << game.windowTitle(window);
+    TitleWatch frames(window);
+    ASSERT_FALSE(frameRateShown(screenshot(window)));
+
+    game.tap(window, "F2");
+    EXPECT_TRUE(frameRateShown(screenshotUntil(window, frameRateShown))) << "a tap shows the frame rate";
+    ASSERT_TRUE(frames.waitForMoreSets(2, 60s));
+    EXPECT_TRUE(frameRateShown(screenshot(window))) << "and the frames after it leave it shown";
+
+    const auto panelHidden = [](const Screenshot& shot) { return shot.count(0, 650, 300, 768, limeText) < 10; };
+    game.tap(window, "F7");
+    EXPECT_TRUE(panelHidden(screenshotUntil(window, panelHidden))) << "a tap hides the panel";
+
+    game.tap(window, "F2");
+    const auto frameRateHidden = [](const Screenshot& shot) { return !frameRateShown(shot); };
+    EXPECT_TRUE(frameRateHidden(screenshotUntil(window, frameRateHidden))) << "a second tap hides the frame rate";
+    ASSERT_TRUE(frames.waitForMoreSets(2, 60s));
+    EXPECT_TRUE(panelHidden(screenshot(window)));
+
+    game.tap(window, "Escape");
+    EXPECT_EQ(game.waitForExit(60s), 0);
+}
+
+TEST(GameWindow, AnotherWindowWithTheFocusLeavesTheViewStillAndHandsItBackWithoutAJump)
+{
+    GameProcess game({});
+    const std::string window = game.waitForWindow(30s);
+    ASSERT_FALSE(window.empty()) << game.standardOutput() << game.standardError();
+    ASSERT_TRUE(waitForFrames(game, window)) << game.windowTitle(window);
+    TitleWatch frames(window);
+    const Screenshot start = screenshot(window);
+
+    // Low on the left, away from the sky the checks compare.
+    GameProcess other({.arguments = {"-geometry", "+40+420", "another window"}, .program = "/usr/bin/xmessage"});
+    const std::string otherWindow = waitForWindowOfClass("xmessage", 30s);
+    ASSERT_FALSE(otherWindow.empty());
+    runCommand({"xdotool", "windowfocus", "--sync", otherWindow});
+    // The pointer moves over the other window, far from the game's centre.
+    for (const char* x : {"5", "30", "60"}) {
+        runCommand({"xdotool", "mousemove", "--window", otherWindow, x, "10"});
+        ASSERT_TRUE(frames.waitForMoreSets(1, 60s));
+    }
+    const int left = 300;
+    const int top = 40;
+    const int right = 1024;
+    const int bottom = 300;
+    EXPECT_LT(changedShare(start, screenshot(window), left, top, right, bottom), 0.05) << "the view turned without focus";
+
+    // Back to the game with the pointer still where the other window was.
+    runCommand({"xdotool", "windowfocus", "--sync", window});
+    ASSERT_TRUE(frames.waitForMoreSets(2, 60s));
+    EXPECT_LT(changedShare(start, screenshot(window), left, top, right, bottom), 0.05) << "the view jumped on return";
+
+    // Looking still works.
+    runCommand({"xdotool", "mousemove", "--window", window, "712", "384"});
+    ASSERT_TRUE(frames.waitForMoreSets(2, 60s));
+    EXPECT_GT(changedShare(start, screenshot(window), left, top, right, bottom), 0.2) << "the mouse turns the view";
+
+    game.tap(window, "Escape");
+    EXPECT_EQ(game.waitForExit(60s), 0);
+}
+
 TEST(GameWindow, ShowsSkyGroundRobotAndHudAndAnswersTheDisplayKeys)
 {
     GameProcess game({});
@@ -142,7 +265,6 @@ TEST(GameWindow, ShowsSkyGroundRobotAndHudAndAnswersTheDisplayKeys)
     EXPECT_EQ(start.count(900, 0, 1024, 40, bluishText), 0) << "no frame rate yet";
     EXPECT_GT(start.count(0, 650, 300, 768, limeText), 100) << "configuration panel";
 
-    const auto frameRateShown = [](const Screenshot& shot) { return shot.count(900, 0, 1024, 40, bluishText) > 20; };
     EXPECT_TRUE(frameRateShown(toggleUntil(game, window, "F2", frameRateShown))) << "frame rate shown";
 
     const auto panelHidden = [](const Screenshot& shot) { return shot.count(0, 650, 300, 768, limeText) < 10; };

@@ -14,6 +14,9 @@
 #include <glm/geometric.hpp>
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 class Input : public GameTest {};
@@ -50,6 +53,96 @@ TEST_F(Input, EachToggleFiresOncePerPressHoweverLongTheKeyIsHeld)
     runFrame();
     EXPECT_FALSE(gameState.frustumCulling);
     EXPECT_FALSE(gameState.viewFrustum->enabled);
+}
+
+TEST_F(Input, ATogglePressedAndReleasedBetweenTwoFramesInvertsOnce)
+{
+    const struct {
+        const char* name;
+        int key;
+        bool* value;
+    } toggles[] = {
+        {"F2", GLFW_KEY_F2, &gameState.showFps},       {"F3", GLFW_KEY_F3, &gameState.wireframe},
+        {"F7", GLFW_KEY_F7, &gameState.showConfig},    {"F8", GLFW_KEY_F8, &gameState.frustumCulling},
+        {"F9", GLFW_KEY_F9, &gameState.transparency},
+    };
+    for (const auto& toggle : toggles) {
+        SCOPED_TRACE(toggle.name);
+        const bool initial = *toggle.value;
+        tap(toggle.key);
+        runFrame();
+        EXPECT_EQ(*toggle.value, !initial) << "the tap counts";
+        EXPECT_EQ(gameState.viewFrustum->enabled, gameState.frustumCulling);
+        runFrames(2);
+        EXPECT_EQ(*toggle.value, !initial) << "and counts once";
+        // Two taps before one frame are one press as far as the frame can tell.
+        tap(toggle.key);
+        tap(toggle.key);
+        runFrame();
+        EXPECT_EQ(*toggle.value, initial) << "two taps in one gap";
+        // Pressed anew before any frame saw the key up after the taps.
+        hold(toggle.key);
+        runFrame();
+        EXPECT_EQ(*toggle.value, !initial) << "held after a tap";
+        runFrames(2);
+        EXPECT_EQ(*toggle.value, !initial) << "still held";
+        release(toggle.key);
+        tap(toggle.key);
+        runFrame();
+        EXPECT_EQ(*toggle.value, initial) << "released and tapped in one gap";
+        EXPECT_EQ(gameState.viewFrustum->enabled, gameState.frustumCulling);
+    }
+}
+
+TEST_F(Input, ATappedSpaceJumpsOnceAndOnlyFromTheGround)
+{
+    settle();
+    const float rest = playerPosition().y;
+    tap(GLFW_KEY_SPACE);
+    float highest = rest;
+    int peaks = 0;
+    float previous = rest;
+    bool rising = false;
+    for (int frame = 0; frame < 40; ++frame) {
+        runFrame();
+        const float y = playerPosition().y;
+        highest = std::max(highest, y);
+        if (rising && y < previous)
+            ++peaks;
+        rising = y > previous;
+        previous = y;
+        // Tapped again in mid-air: nothing to jump from.
+        if (frame == 3)
+            tap(GLFW_KEY_SPACE);
+    }
+    EXPECT_GT(highest, rest + 0.5f) << "the tap jumped";
+    EXPECT_EQ(peaks, 1) << "one jump, none in mid-air";
+    EXPECT_NEAR(playerPosition().y, rest, 0.05f) << "and no jump after landing";
+}
+
+TEST_F(Input, TapsOfTheWalkingSwingingAndWarpKeysDoNothing)
+{
+    Player& player = *gameState.player;
+    player.controller->warp(btVector3(3.0f, 1.0f, 3.0f));
+    settle();
+    const glm::vec3 start = playerPosition();
+    for (const int key : {GLFW_KEY_W, GLFW_KEY_A, GLFW_KEY_S, GLFW_KEY_D, GLFW_KEY_F, GLFW_KEY_R}) {
+        tap(key);
+        runFrame();
+        EXPECT_FALSE(player.moveForward || player.moveBackward || player.moveLeft || player.moveRight) << key;
+        EXPECT_FALSE(player.swinging) << key;
+    }
+    EXPECT_EQ(gameState.sound->effectChannel, -1) << "no clash";
+    EXPECT_LT(glm::distance(playerPosition(), start), 0.05f) << "neither walked nor warped";
+}
+
+TEST_F(Input, ATappedEscapeEndsTheLoopAfterTheNextFrame)
+{
+    runFrame();
+    // Delivered by this frame's event poll, after the frame had read Escape as up.
+    tap(GLFW_KEY_ESCAPE);
+    now += frameStep;
+    EXPECT_TRUE(loop->runFrame(now));
 }
 
 TEST_F(Input, WalkingFlagsAreSetByPollingAndClearedByTheReleaseEvent)
@@ -157,6 +250,30 @@ TEST_F(Input, MouseLookTurnsCameraAndPlayerByTheCursorOffset)
     EXPECT_GT(std::abs(forward.x()), 0.1f) << "the walk turns with the view";
     runFrame();
     EXPECT_FLOAT_EQ(gameState.camera->yaw, 10.0f) << "the cursor went back to the centre";
+}
+
+TEST_F(Input, WithoutFocusMouseLookRestsAndResumesFromWhereverThePointerIs)
+{
+    const btVector3 forward = gameState.player->forwardVector;
+    setFocus(false);
+    // Another window has the focus: GLFW leaves the pointer wherever it goes.
+    for (const auto& [x, y] : {std::pair{350.0, 320.0}, std::pair{420.0, 700.0}, std::pair{420.0, 700.0}}) {
+        moveCursor(x, y);
+        runFrame();
+        EXPECT_FLOAT_EQ(gameState.camera->yaw, 0.0f);
+        EXPECT_FLOAT_EQ(gameState.camera->pitch, 0.0f);
+    }
+    EXPECT_EQ(gameState.player->forwardVector, forward) << "the player did not turn either";
+
+    setFocus(true);
+    moveCursor(900.0, 100.0);
+    runFrame();
+    EXPECT_FLOAT_EQ(gameState.camera->yaw, 0.0f) << "the pointer's new place is a start, not a turn";
+    EXPECT_FLOAT_EQ(gameState.camera->pitch, 0.0f);
+    moveCursor(512 + 10, 384 + 5);
+    runFrame();
+    EXPECT_FLOAT_EQ(gameState.camera->yaw, 2.0f) << "looking goes on from the centre";
+    EXPECT_FLOAT_EQ(gameState.camera->pitch, 1.0f);
 }
 
 TEST_F(Input, FWithoutAChargeSwingsAndClashesButDestroysNothing)

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -180,6 +181,12 @@ void GameProcess::keyUp(const std::string& key) const
     runCommand({"xdotool", "keyup", key});
 }
 
+void GameProcess::tap(const std::string& windowId, const std::string& key) const
+{
+    runCommand({"xdotool", "windowfocus", "--sync", windowId});
+    runCommand({"xdotool", "key", key});
+}
+
 std::optional<int> GameProcess::holdKeyUntilExit(const std::string& windowId, const std::string& key,
                                                   std::chrono::milliseconds timeout)
 {
@@ -201,6 +208,54 @@ std::string GameProcess::waitForTitlePrefix(const std::string& windowId, const s
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return title;
+}
+
+TitleWatch::TitleWatch(const std::string& windowId)
+    : path(scratchFile("title"))
+{
+    // xprop prints the property once at the start and again at every change, even to the same text.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, path.c_str(), O_WRONLY | O_TRUNC, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> argv{"xprop", "-spy", "-id", windowId, "WM_NAME"};
+    auto args = pointers(argv);
+    const int result = posix_spawnp(&spy, argv[0].c_str(), &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (result != 0)
+        throw std::runtime_error("cannot start xprop");
+    // Its first line is the title as it stands, not a change.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (setsSoFar() < 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    seen = std::max(setsSoFar(), 0);
+}
+
+TitleWatch::~TitleWatch()
+{
+    kill(spy, SIGTERM);
+    waitpid(spy, nullptr, 0);
+    unlink(path.c_str());
+}
+
+int TitleWatch::setsSoFar() const
+{
+    const std::string text = readFile(path);
+    int lines = 0;
+    for (const char c : text)
+        lines += c == '\n' ? 1 : 0;
+    return lines - 1;
+}
+
+bool TitleWatch::waitForMoreSets(int count, std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (setsSoFar() < seen + count && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const bool reached = setsSoFar() >= seen + count;
+    seen = std::max(setsSoFar(), seen);
+    return reached;
 }
 
 std::string runCommand(const std::vector<std::string>& command)

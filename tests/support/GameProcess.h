@@ -43,6 +43,9 @@ public:
     // and a release delivered in one event poll leave the key up.
     void keyDown(const std::string& windowId, const std::string& key) const;
     void keyUp(const std::string& key) const;
+    // Focuses the window and taps a key as a quick finger does: press and release about 12 ms
+    // apart, which usually falls between two of the game's frames.
+    void tap(const std::string& windowId, const std::string& key) const;
     // Holds a key down until the process exits (or `timeout` passes) and returns its exit code.
     // A frame can take seconds (the driver compiles programs on first use), so a fixed-length
     // press could fall between two event polls and never be seen.
@@ -62,6 +65,28 @@ private:
     std::optional<int> exitCode;
     std::string outputPath;
     std::string errorPath;
+};
+
+// Counts how often a window's title is set, from the moment it is made. The game sets its title
+// once a second from inside a frame, so each count proves another frame ran, even when the text
+// stays the same.
+class TitleWatch {
+public:
+    explicit TitleWatch(const std::string& windowId);
+    ~TitleWatch();
+    TitleWatch(const TitleWatch&) = delete;
+    TitleWatch& operator=(const TitleWatch&) = delete;
+
+    // Waits until the title has been set `count` more times than when this was last asked;
+    // answers whether that happened before `timeout`.
+    bool waitForMoreSets(int count, std::chrono::milliseconds timeout);
+
+private:
+    int setsSoFar() const;
+
+    pid_t spy = -1;
+    std::string path;
+    int seen = 0;
 };
 
 // Runs a command without a shell and returns its standard output.

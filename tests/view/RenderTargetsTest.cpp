@@ -95,6 +95,7 @@ TEST_F(RenderTargetsTest, ShadowMapIsACompleteComparingDepthTargetOfFixedSize)
     const TextureLevel level = levelZero(shadowMap.depthTexture);
     EXPECT_EQ(level.width, 6000);
     EXPECT_EQ(level.height, 6000);
+    EXPECT_EQ(shadowMap.side, 6000);
     EXPECT_EQ(level.internalFormat, GL_DEPTH_COMPONENT);
 
     const struct {
@@ -121,6 +122,32 @@ TEST_F(RenderTargetsTest, ShadowMapIsACompleteComparingDepthTargetOfFixedSize)
     glGetIntegerv(GL_READ_BUFFER, &readBuffer);
     EXPECT_EQ(drawBuffer, GL_NONE);
     EXPECT_EQ(readBuffer, GL_NONE);
+}
+
+TEST_F(RenderTargetsTest, ADriverWithSmallerTexturesGetsTheLargestShadowMapItAllows)
+{
+    const struct {
+        int largestTextureSide;
+        int side;
+        const char* line;
+    } drivers[] = {
+        {2048, 2048, "shadow map limited to 2048 x 2048, the largest texture this driver allows\n"},
+        {5999, 5999, "shadow map limited to 5999 x 5999, the largest texture this driver allows\n"},
+        {6000, 6000, ""},
+        {16384, 6000, ""},
+    };
+    for (const auto& driver : drivers) {
+        SCOPED_TRACE(driver.largestTextureSide);
+        TearDown();
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE(createShadowMap(driver.largestTextureSide));
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), driver.line);
+        EXPECT_EQ(shadowMap.side, driver.side);
+        const TextureLevel level = levelZero(shadowMap.depthTexture);
+        EXPECT_EQ(level.width, driver.side);
+        EXPECT_EQ(level.height, driver.side);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
 }
 
 TEST_F(RenderTargetsTest, SceneAndGlowTargetsMatchTheWindowSize)
