@@ -5,6 +5,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -35,12 +36,12 @@ struct Screenshot {
         return {bytes[i], bytes[i + 1], bytes[i + 2]};
     }
 
-    // Pixels in the rectangle (top-left origin) that satisfy `test`.
+    // Pixels in the rectangle (top-left origin) that satisfy `test`; a failed screenshot has none.
     int count(int left, int top, int right, int bottom, const std::function<bool(Pixel)>& test) const
     {
         int found = 0;
-        for (int y = top; y < bottom; ++y) {
-            for (int x = left; x < right; ++x)
+        for (int y = top; y < std::min(bottom, height); ++y) {
+            for (int x = left; x < std::min(right, width); ++x)
                 found += test(at(x, y)) ? 1 : 0;
         }
         return found;
@@ -60,8 +61,10 @@ Screenshot screenshot(const std::string& window)
     shot.bytes.resize(static_cast<std::size_t>(shot.width * shot.height * 3));
     file.read(reinterpret_cast<char*>(shot.bytes.data()), static_cast<std::streamsize>(shot.bytes.size()));
     std::remove(path.c_str());
-    if (magic != "P6" || maximum != 255 || !file)
+    if (magic != "P6" || maximum != 255 || !file) {
+        ADD_FAILURE() << "no screenshot of window " << window;
         shot.width = shot.height = 0;
+    }
     return shot;
 }
 
@@ -138,6 +141,8 @@ Screenshot screenshotUntil(const std::string& window, const std::function<bool(c
 // The share of the rectangle's pixels that clearly changed between two screenshots.
 double changedShare(const Screenshot& a, const Screenshot& b, int left, int top, int right, int bottom)
 {
+    if (a.width < right || a.height < bottom || b.width < right || b.height < bottom)
+        return 1.0;
     int changed = 0;
     for (int y = top; y < bottom; ++y) {
         for (int x = left; x < right; ++x) {

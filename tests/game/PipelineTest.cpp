@@ -15,7 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -171,6 +173,46 @@ TEST_F(Pipeline, IceBlockBlendsOverTheSceneOnlyWithTransparencyAndThenCastsNoSha
         EXPECT_EQ(iceShadowDraws, transparency ? 0 : static_cast<long>(iceShadowArrays.size()));
         EXPECT_FALSE(glIsEnabled(GL_BLEND)) << "blending is off again after the ice block";
     }
+}
+
+
+// The shadow map's depth at an n x n grid of texel centres, spread evenly over the whole map.
+std::vector<float> shadowDepthGrid(int n)
+{
+    const int side = gameState.shadowMap->side;
+    std::vector<float> texels(static_cast<std::size_t>(side) * static_cast<std::size_t>(side));
+    glBindTexture(GL_TEXTURE_2D, gameState.shadowMap->depthTexture);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, GL_FLOAT, texels.data());
+    std::vector<float> grid;
+    for (int row = 0; row < n; ++row) {
+        for (int column = 0; column < n; ++column) {
+            const auto x = static_cast<std::size_t>((column * 2 + 1) * side / (2 * n));
+            const auto y = static_cast<std::size_t>((row * 2 + 1) * side / (2 * n));
+            grid.push_back(texels[y * static_cast<std::size_t>(side) + x]);
+        }
+    }
+    return grid;
+}
+
+TEST_F(Pipeline, ASmallerShadowMapHoldsTheLightsWholeView)
+{
+    runFrame();
+    renderFrame();
+    const std::vector<float> full = shadowDepthGrid(100);
+    const auto casters = std::count_if(full.begin(), full.end(), [](float depth) { return depth < 1.0f; });
+    ASSERT_GT(casters, 200) << "enough of the light's view is covered to compare";
+
+    // The same scene again, on a driver whose textures stop at 2048.
+    glDeleteFramebuffers(1, &gameState.shadowMap->framebuffer);
+    glDeleteTextures(1, &gameState.shadowMap->depthTexture);
+    ASSERT_TRUE(createShadowMap(2048));
+    renderFrame();
+    const std::vector<float> small = shadowDepthGrid(100);
+    int differing = 0;
+    for (std::size_t i = 0; i < full.size(); ++i)
+        differing += std::abs(full[i] - small[i]) > 0.02f ? 1 : 0;
+    // Only texels on the edge of a caster may tell the two resolutions apart.
+    EXPECT_LT(differing, casters / 10) << "of " << casters << " covered samples";
 }
 
 }
