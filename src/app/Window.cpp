@@ -35,7 +35,8 @@ WindowSize creationSize(const GameState& state)
 {
     const WindowSize size{std::min(state.windowWidth, largestXWindowSide),
                           std::min(state.windowHeight, largestXWindowSide)};
-    const GLFWvidmode* screen = glfwGetVideoMode(glfwGetPrimaryMonitor());
+    GLFWmonitor* primary = glfwGetPrimaryMonitor();
+    const GLFWvidmode* screen = primary ? glfwGetVideoMode(primary) : nullptr;
     if (state.fullscreen || !screen)
         return size;
     return {std::min(size.width, screen->width), std::min(size.height, screen->height)};
