@@ -97,6 +97,11 @@ struct SizeCase {
     int height;
 };
 
+void PrintTo(const SizeCase& size, std::ostream* out)
+{
+    *out << size.name;
+}
+
 // The largest window this display and driver render, asked of the test's own context.
 int largestSide(int requested, int viewportIndex)
 {
