@@ -7,7 +7,8 @@ struct GLFWwindow;
 // release callback clears them.
 void pollKeyboard();
 
-// GLFW key callback: a release of W, S, D, A or F clears its flag.
+// GLFW key callback: a release of W, S, D, A or F clears its flag; a press of F11 switches
+// between full screen and a window.
 void onKey(GLFWwindow* window, int key, int scanCode, int action, int modifiers);
 
 // GLFW scroll callback: the vertical offset zooms the camera.

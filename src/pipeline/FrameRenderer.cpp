@@ -1,6 +1,7 @@
 #include "pipeline/FrameRenderer.h"
 
 #include "app/GameState.h"
+#include "pipeline/RenderTargets.h"
 #include "pipeline/ShadowMap.h"
 #include "render/Shader.h"
 #include "render/Skybox.h"
@@ -53,7 +54,7 @@ void scenePass()
     glBindFramebuffer(GL_FRAMEBUFFER, g.sceneFramebuffer);
     const GLenum outputs[] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
     glDrawBuffers(2, outputs);
-    glViewport(0, 0, g.windowWidth, g.windowHeight);
+    glViewport(0, 0, g.framebufferWidth, g.framebufferHeight);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, g.shadowMap->depthTexture);
@@ -71,14 +72,8 @@ void scenePass()
     g.cylinderObject->draw();
     g.rock3Object->draw();
     g.player->draw();
-    // The ice block goes last so it blends over everything else. The destination factor is one
-    // minus the destination colour, which gives the ice its bright, washed-out look.
-    if (g.transparency)
-        glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_DST_COLOR);
-    g.iceBlockObject->draw();
-    if (g.transparency)
-        glDisable(GL_BLEND);
+    // Last, so that it blends over everything else.
+    drawIceBlock();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -91,8 +86,8 @@ void bindSampler(GLuint program, const char* name, GLint unit, GLuint texture)
 
 void setImageSize(GLuint program)
 {
-    glUniform2f(glGetUniformLocation(program, "imageSize"), static_cast<float>(gameState.windowWidth),
-                static_cast<float>(gameState.windowHeight));
+    glUniform2f(glGetUniformLocation(program, "imageSize"), static_cast<float>(gameState.framebufferWidth),
+                static_cast<float>(gameState.framebufferHeight));
 }
 
 void glowPass()
@@ -130,6 +125,8 @@ void compositePass()
 
 void renderFrame()
 {
+    if (!fitRenderTargets())
+        return;
     if (gameState.wireframe) {
         renderWireframe();
         return;
@@ -138,6 +135,24 @@ void renderFrame()
     scenePass();
     glowPass();
     compositePass();
+}
+
+void drawIceBlock()
+{
+    GameState& g = gameState;
+    // The destination factor is one minus the destination colour, which gives the ice its bright,
+    // washed-out look. Blending applies to both outputs; the glow output is masked so the ice
+    // leaves the halo of whatever glows behind it as it was (blended, it darkened and tinted it).
+    if (g.transparency) {
+        glEnable(GL_BLEND);
+        glColorMaski(1, GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    }
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_DST_COLOR);
+    g.iceBlockObject->draw();
+    if (g.transparency) {
+        glDisable(GL_BLEND);
+        glColorMaski(1, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    }
 }
 
 void drawFullScreenQuad()
