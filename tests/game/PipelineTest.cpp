@@ -101,8 +101,8 @@ TEST_F(Pipeline, NormalFrameRunsFourPassesAndLeavesTheCompositeBehind)
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
     GLint viewport[4] = {};
     glGetIntegerv(GL_VIEWPORT, viewport);
-    EXPECT_EQ(viewport[2], g.windowWidth);
-    EXPECT_EQ(viewport[3], g.windowHeight);
+    EXPECT_EQ(viewport[2], g.framebufferWidth);
+    EXPECT_EQ(viewport[3], g.framebufferHeight);
 
     runFrames(2);
     EXPECT_EQ(gameState.quadVertexArray, quadArray) << "made once, reused by every later frame";
