@@ -85,10 +85,13 @@ void onFramebufferSize(GLFWwindow*, int width, int height)
 void toggleFullscreen(GameState& state)
 {
     if (glfwGetWindowMonitor(state.window)) {
-        const GameState::Placement& windowed = state.windowed;
+        const GameState::Placement windowed = state.windowed;
         glfwSetWindowMonitor(state.window, nullptr, windowed.x, windowed.y, windowed.width, windowed.height,
                              GLFW_DONT_CARE);
         state.fullscreen = false;
+        // The size event comes with a later event poll, after the next mouse-look step, which
+        // would measure the pointer from the old centre.
+        onWindowSize(state.window, windowed.width, windowed.height);
         return;
     }
     GLFWmonitor* monitor = glfwGetPrimaryMonitor();
@@ -100,4 +103,5 @@ void toggleFullscreen(GameState& state)
     const GLFWvidmode* mode = glfwGetVideoMode(monitor);
     glfwSetWindowMonitor(state.window, monitor, 0, 0, mode->width, mode->height, mode->refreshRate);
     state.fullscreen = true;
+    onWindowSize(state.window, mode->width, mode->height);
 }
