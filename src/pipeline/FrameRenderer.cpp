@@ -21,7 +21,6 @@ void renderWireframe()
     GameState& g = gameState;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    // Left as lines on purpose: the HUD drawn after this frame shows as outlines too.
     glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
     drawSkybox();
     g.rock3Object->draw();
@@ -35,6 +34,8 @@ void renderWireframe()
     g.cylinderObject->draw();
     g.iceBlockObject->draw();
     g.player->draw();
+    // Filled again for the HUD drawn over this frame: text drawn as outlines cannot be read.
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
 }
 
 void shadowPass()

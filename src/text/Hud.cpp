@@ -137,8 +137,6 @@ void Hud::draw()
     // A minimised window has nothing to draw into.
     if (gameState.framebufferWidth <= 0 || gameState.framebufferHeight <= 0)
         return;
-    // Text stays readable in the wireframe view, which leaves polygons drawn as lines.
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     const HudLines hud = compose();
     for (int index = 0; index < hud.count; ++index) {
         const HudLine& line = hud.lines[static_cast<std::size_t>(index)];

@@ -131,8 +131,7 @@ TEST_F(Pipeline, WireframeFrameDrawsTheSceneAsLinesStraightIntoTheWindowAndTheHu
         EXPECT_GT(textDraws, 20) << "the HUD's characters";
     }
     EXPECT_EQ(integer(GL_DRAW_FRAMEBUFFER_BINDING), 0);
-    renderFrame();
-    EXPECT_EQ(integer(GL_POLYGON_MODE), GL_LINE) << "the scene leaves lines behind";
+    EXPECT_EQ(integer(GL_POLYGON_MODE), GL_FILL) << "filled again for the HUD";
 
     gameState.wireframe = false;
     DrawTrace trace;
