@@ -178,6 +178,20 @@ Geometry geometry(const std::string& window)
     return found;
 }
 
+bool geometryBecomes(const std::string& window, const Geometry& wanted)
+{
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (geometry(window) != wanted && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(200ms);
+    return geometry(window) == wanted;
+}
+
+// One quick tap, as a player's finger gives it.
+void tap(const std::string& window, const std::string& key)
+{
+    runCommand({"xdotool", "windowfocus", "--sync", window, "key", key});
+}
+
 // Polls the window's screenshot until `wanted` holds (or `timeout` passes) and returns the last.
 Screenshot screenshotWhen(const std::string& window, const std::function<bool(const Screenshot&)>& wanted,
                           std::chrono::milliseconds timeout = 60s)
@@ -214,15 +228,20 @@ std::string describe(const Screenshot& shot)
            std::to_string(shot.count(10, 0, 300, 60, bluishText)) + " HUD pixels at the top left";
 }
 
-TEST(GameWindow, FullScreenAtASizeTheScreenLacksFillsTheWholeScreen)
+TEST(GameWindow, FullScreenAtASizeTheScreenLacksFillsTheWholeScreenAndF11GivesAWindowOfThatSize)
 {
     // The display is 1280 x 1024 and has no 800 x 600 mode.
     GameProcess game({.arguments = {"800", "600", "1", "60"}});
     const std::string window = game.waitForWindow(30s);
     ASSERT_FALSE(window.empty()) << game.standardOutput() << game.standardError();
     ASSERT_TRUE(waitForFrames(game, window)) << game.windowTitle(window);
-    const Screenshot shot = screenshotWhen(window, [](const Screenshot& s) { return filledWithHud(s, 1280, 1024); });
+    Screenshot shot = screenshotWhen(window, [](const Screenshot& s) { return filledWithHud(s, 1280, 1024); });
     EXPECT_TRUE(filledWithHud(shot, 1280, 1024)) << describe(shot);
+
+    tap(window, "F11");
+    EXPECT_TRUE(geometryBecomes(window, {240, 212, 800, 600})) << "the size asked for, centred on the screen";
+    shot = screenshotWhen(window, [](const Screenshot& s) { return filledWithHud(s, 800, 600); });
+    EXPECT_TRUE(filledWithHud(shot, 800, 600)) << describe(shot);
     EXPECT_EQ(game.holdKeyUntilExit(window, "Escape", 60s), 0);
     EXPECT_EQ(game.standardError().find("GL:"), std::string::npos) << game.standardError();
 }
@@ -254,22 +273,15 @@ TEST(GameWindow, F11SwitchesToFullScreenAndBackToTheEarlierSizeAndPlace)
     ASSERT_TRUE(waitForFrames(game, window)) << game.windowTitle(window);
     runCommand({"xdotool", "windowmove", window, "100", "80"});
     const Geometry placed{100, 80, 1024, 768};
-    const auto geometryBecomes = [&](const Geometry& wanted) {
-        const auto deadline = std::chrono::steady_clock::now() + 60s;
-        while (geometry(window) != wanted && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(200ms);
-        return geometry(window) == wanted;
-    };
-    ASSERT_TRUE(geometryBecomes(placed));
+    ASSERT_TRUE(geometryBecomes(window, placed));
 
-    // One quick tap each time, as a player's finger gives it.
-    runCommand({"xdotool", "windowfocus", "--sync", window, "key", "F11"});
-    EXPECT_TRUE(geometryBecomes({0, 0, 1280, 1024}));
+    tap(window, "F11");
+    EXPECT_TRUE(geometryBecomes(window, {0, 0, 1280, 1024}));
     Screenshot shot = screenshotWhen(window, [](const Screenshot& s) { return filledWithHud(s, 1280, 1024); });
     EXPECT_TRUE(filledWithHud(shot, 1280, 1024)) << describe(shot);
 
-    runCommand({"xdotool", "windowfocus", "--sync", window, "key", "F11"});
-    EXPECT_TRUE(geometryBecomes(placed)) << "back where it was";
+    tap(window, "F11");
+    EXPECT_TRUE(geometryBecomes(window, placed)) << "back where it was";
     shot = screenshotWhen(window, [](const Screenshot& s) { return filledWithHud(s, 1024, 768); });
     EXPECT_TRUE(filledWithHud(shot, 1024, 768)) << describe(shot);
 
