@@ -44,6 +44,7 @@ struct GameState {
         int height = 768;
     } windowed;
 
+    // The frame's time of play: its length on the clock, but at most a quarter of a second.
     double deltaTime = 0.0;
     double physicsAccumulator = 0.0;
     std::string fpsText;
