@@ -91,6 +91,10 @@ bool clearOfOthers(const HudLines& hud, int index)
 // rows below the points line are free down to the panel at the bottom.
 void fitStatus(HudLines& hud, int status)
 {
+    // The extents come from the font's glyphs: before the text renderer exists (the world
+    // stepped without a window) the lines keep the top row's places.
+    if (!gameState.text)
+        return;
     constexpr int lowestRow = 4;
     for (int row = 0; row < lowestRow && !clearOfOthers(hud, status); ++row)
         hud.lines[static_cast<std::size_t>(status)].y -= rowPitch;
