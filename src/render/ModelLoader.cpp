@@ -77,12 +77,14 @@ void ModelLoader::load(Model* model, const std::string& filePath)
         return;
     }
     scene = importer.ReadFile(path, modelImportFlags);
-    std::cout << path;
     if (!scene) {
-        std::cout << ": Failed to load mesh: " << importer.GetErrorString() << " \n" << std::flush;
+        std::cout << path << ": Failed to load mesh: " << importer.GetErrorString() << " \n" << std::flush;
     } else {
+        // The path goes out with the result, not before the meshes are built: a material
+        // texture or a shadow program that fails on the way ends the game with a message of
+        // its own, which must start on a line of its own.
         processMeshes();
-        std::cout << ": Import of mesh succeeded. \n" << std::flush;
+        std::cout << path << ": Import of mesh succeeded. \n" << std::flush;
     }
     scene = nullptr;
 }

@@ -39,8 +39,8 @@ std::ostream& operator<<(std::ostream& out, const FaultCase& fault)
     return out << fault.name;
 }
 
-// A cut-off JPEG is rejected, but a cut-off TGA decodes with its missing rows left black: the
-// game has nothing to complain about and runs. Noise never identifies as an image.
+// A cut-off image is as broken as any other: its missing part is never made up. Noise never
+// identifies as an image.
 const std::vector<FaultCase> faultCases = {
     {"ShaderMissing", "Shader/NormalMappingShader.fragment", Damage::missing, Outcome::fatal,
      "Failed to open shader file: 35632\n"},
@@ -57,7 +57,8 @@ const std::vector<FaultCase> faultCases = {
 
     {"SkyFaceMissing", "Models/skybox/pink_planet_pos_y.tga", Damage::missing, Outcome::fatal,
      "texture laoding failed\n"},
-    {"SkyFaceTruncated", "Models/skybox/pink_planet_pos_y.tga", Damage::truncated, Outcome::runs, ""},
+    {"SkyFaceTruncated", "Models/skybox/pink_planet_pos_y.tga", Damage::truncated, Outcome::fatal,
+     "texture laoding failed\n"},
     {"SkyFaceRandom", "Models/skybox/pink_planet_pos_y.tga", Damage::randomBytes, Outcome::fatal,
      "texture laoding failed\n"},
 
