@@ -18,6 +18,17 @@ namespace {
 
 constexpr float frame = 1.0f / 60.0f;
 
+// A chunk of silence that owns its samples, as a loaded sound does: the mixer thread may still
+// be playing it until the Sound frees it, so its samples must live exactly as long.
+Mix_Chunk* silentChunk(Uint32 bytes)
+{
+    auto* samples = static_cast<Uint8*>(SDL_calloc(bytes, 1));
+    Mix_Chunk* chunk = Mix_QuickLoad_RAW(samples, bytes);
+    // Mix_FreeChunk releases the samples with SDL_free.
+    chunk->allocated = 1;
+    return chunk;
+}
+
 const std::vector<glm::vec3> startPositions{{-8, 3, -6}, {8, 3, -6}, {-8, 3, 6}, {8, 3, 6}, {0, 3, -10}, {0, 3, 10}};
 
 class PowerUpsTest : public WorldTest {
@@ -83,9 +94,8 @@ TEST_F(PowerUpsTest, TwoInReachChargeOnceWithOneSoundAndOneLine)
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     Sound sound;
     ASSERT_TRUE(sound.soundSystem);
-    std::vector<Uint8> silence(44100 * 4, 0);
     Mix_FreeChunk(sound.energySound);
-    sound.energySound = Mix_QuickLoad_RAW(silence.data(), static_cast<Uint32>(silence.size()));
+    sound.energySound = silentChunk(44100 * 4);
     gameState.sound = &sound;
 
     Player player;
