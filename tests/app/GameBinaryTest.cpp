@@ -3,6 +3,10 @@
 
 #include <gmock/gmock.h>
 
+#include <cerrno>
+#include <cstring>
+#include <thread>
+
 #include <fcntl.h>
 #include <pty.h>
 #include <unistd.h>
@@ -67,18 +71,38 @@ TEST(GameBinary, WithoutDisplayGlfwFailsToInitialise)
     EXPECT_EQ(game.standardOutput(), "Failed to init glfw\n");
 }
 
+// Where the machine has no pseudo-terminals (a minimal root without devpts) there is no terminal
+// to wait on; that is the only reason to skip.
+bool noPseudoTerminalHere(int error)
+{
+    return error == ENOENT || error == ENODEV || error == ENXIO || error == EACCES || error == EPERM ||
+           error == EAGAIN || error == ENOSPC;
+}
+
 TEST(GameBinary, FatalErrorWaitsForOneKeyOnATerminal)
 {
     int master = -1;
     int slave = -1;
-    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
+        const int error = errno;
+        if (noPseudoTerminalHere(error))
+            GTEST_SKIP() << "no pseudo-terminal can be opened here: " << std::strerror(error);
+        FAIL() << "openpty: " << std::strerror(error);
+    }
     GameProcess game({.arguments = {"abc", "768", "0", "60"}, .standardInput = slave});
     close(slave);
 
-    EXPECT_FALSE(game.waitForExit(1500ms).has_value()) << "exited without waiting for a key";
+    // The prompt is the last thing written before the wait, so from here on the game can only
+    // be waiting; however slow the machine, it must not have ended.
+    const std::string prompt = "Press any key to continue . . .";
+    const auto giveUp = std::chrono::steady_clock::now() + 30s;
+    while (game.standardOutput().find(prompt) == std::string::npos && game.running() &&
+           std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(20ms);
+    ASSERT_THAT(game.standardOutput(), HasSubstr("Failed to open window\n" + prompt));
+    EXPECT_FALSE(game.waitForExit(200ms).has_value()) << "exited without waiting for a key";
     ASSERT_EQ(write(master, "x", 1), 1);
-    EXPECT_EQ(game.waitForExit(10s), 1);
-    EXPECT_THAT(game.standardOutput(), HasSubstr("Failed to open window\n"));
+    EXPECT_EQ(game.waitForExit(30s), 1);
     close(master);
 }
 
