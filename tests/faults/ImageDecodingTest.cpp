@@ -126,7 +126,8 @@ TEST(ImageDecoding, AFileCutShortFailsWhereverItIsCut)
     for (const ImageFile& file : imageFiles()) {
         const size_t size = file.bytes.size();
         for (const size_t kept : {size_t{12}, size_t{100}, size / 2, size - 5}) {
-            const std::vector<unsigned char> cut(file.bytes.begin(), file.bytes.begin() + static_cast<std::ptrdiff_t>(kept));
+            const auto end = file.bytes.begin() + static_cast<std::ptrdiff_t>(kept);
+            const std::vector<unsigned char> cut(file.bytes.begin(), end);
             const DecodedImage image = decodeImage(cut, "Verdaxis/Models/cut.tga");
             EXPECT_EQ(image.error, ImageError::loadingFailed) << file.name << " cut to " << kept << " of " << size;
             EXPECT_EQ(image.pixels, nullptr) << file.name << " cut to " << kept << " of " << size;
