@@ -10,9 +10,10 @@
 // (found by fuzzing). Those files are refused here, before the importer reads them, and the
 // model is reported as not imported like any other file that does not import.
 
-// Far above any model file the game ships (the largest is about 0.4 MB). The importer holds a
-// file whole, and its working copies several times over.
-inline constexpr std::size_t largestModelFile = std::size_t{16} << 20;
+// Ten times the largest model file the game ships (about 0.4 MB). The importer holds a file
+// whole and its working copies many times over: a file of this size made only of faces costs
+// it more than 100 MB, and four times the size four times as much.
+inline constexpr std::size_t largestModelFile = std::size_t{4} << 20;
 
 // The file's bytes, or nothing when it cannot be opened. Of a file larger than
 // largestModelFile only a little more than that is read, whatever the file is, and
