@@ -2,6 +2,7 @@
 #include "app/GameState.h"
 #include "app/KeyReader.h"
 
+#include "GlErrorScript.h"
 #include "support/GlContext.h"
 
 #include <GL/glew.h>
@@ -176,18 +177,22 @@ TEST(GlErrorLine, CodesThatCannotBeProvokedOnDemand)
 
 // Mesa keeps only the first error until it is read, so the second one is gone: what this
 // shows is that a frame reads exactly one code and the next frame starts clean.
+// Three errors pending at once come out one per frame, in the order glGetError gives them.
 TEST_F(FrameLoopTest, OnlyOnePendingErrorIsReportedPerFrame)
 {
-    glEnable(0x1234);
-    glViewport(0, 0, -1, -1);
-    testing::internal::CaptureStderr();
-    loop.runFrame(10.01);
-    const std::string first = testing::internal::GetCapturedStderr();
-    testing::internal::CaptureStderr();
-    loop.runFrame(10.02);
-    const std::string second = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(first, "GL: enum argument out of range.\n");
-    EXPECT_EQ(second, "");
+    scriptGlErrors({GL_INVALID_ENUM, GL_OUT_OF_MEMORY, GL_INVALID_OPERATION});
+    std::vector<std::string> reported;
+    for (double now : {10.01, 10.02, 10.03, 10.04}) {
+        testing::internal::CaptureStderr();
+        loop.runFrame(now);
+        reported.push_back(testing::internal::GetCapturedStderr());
+    }
+    const int reads = scriptedGlErrorReads();
+    stopScriptingGlErrors();
+    EXPECT_EQ(reported, (std::vector<std::string>{"GL: enum argument out of range.\n",
+                                                  "GL: Not enough memory left to execute command.\n",
+                                                  "GL: Operation illegal in current state.\n", ""}));
+    EXPECT_EQ(reads, 4) << "one read per frame";
 }
 
 }
