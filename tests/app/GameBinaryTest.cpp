@@ -1,14 +1,19 @@
 // The real verdaxis binary, started as a player would start it, on the Xvfb display.
 #include "support/GameProcess.h"
+#include "support/TempDir.h"
 
 #include <gmock/gmock.h>
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace std::chrono_literals;
@@ -16,6 +21,8 @@ using ::testing::HasSubstr;
 using ::testing::MatchesRegex;
 
 namespace {
+
+namespace fs = std::filesystem;
 
 const char* usageText = "You can enter 4 valid arguments to set window properties: width height fullscreen(0|1) refreshrate \n"
                         "Default Example: Verdaxis.exe 1024 768 0 60 \n\n";
@@ -35,13 +42,38 @@ TEST(GameBinary, OpensTheDefaultWindowCountsFramesAndEndsOnEscape)
     EXPECT_THAT(game.standardError(), ::testing::StartsWith(usageText));
 }
 
+// The game is held inside scene assembly, after its window opened and before any frame ran: the
+// first shader file it reads is a pipe that stays empty until the title has been looked at.
 TEST(GameBinary, TitleIsPlainBeforeTheFirstSecond)
 {
-    GameProcess game({});
-    const std::string window = game.waitForWindow(20s);
-    ASSERT_FALSE(window.empty());
-    // Either still the creation title or already a frame count: never anything else.
-    EXPECT_THAT(game.windowTitle(window), MatchesRegex("Verdaxis( \\| FPS: [0-9]+)?"));
+    TempDir run;
+    fs::copy(fs::path(VERDAXIS_RUN_DIR) / "Verdaxis", fs::path(run.path()) / "Verdaxis", fs::copy_options::recursive);
+    const fs::path shaderFile = fs::path(run.path()) / "Verdaxis/Shader/TextureShader.vertex";
+    std::string shaderText;
+    {
+        std::ifstream in(shaderFile);
+        shaderText.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ASSERT_FALSE(shaderText.empty());
+    fs::remove(shaderFile);
+    ASSERT_EQ(mkfifo(shaderFile.c_str(), 0600), 0) << std::strerror(errno);
+
+    GameProcess game({.workingDirectory = run.path()});
+    const std::string window = game.waitForWindow(60s);
+    ASSERT_FALSE(window.empty()) << game.standardOutput() << game.standardError();
+    // Opening without waiting succeeds only once the game waits at the other end.
+    int pipe = -1;
+    const auto giveUp = std::chrono::steady_clock::now() + 60s;
+    while ((pipe = open(shaderFile.c_str(), O_WRONLY | O_NONBLOCK)) < 0 && game.running() &&
+           std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(20ms);
+    ASSERT_GE(pipe, 0) << "the game never read its first shader";
+    EXPECT_EQ(game.windowTitle(window), "Verdaxis");
+
+    EXPECT_EQ(write(pipe, shaderText.data(), shaderText.size()), static_cast<ssize_t>(shaderText.size()));
+    close(pipe);
+    EXPECT_THAT(game.waitForTitlePrefix(window, "Verdaxis | FPS: ", 60s), MatchesRegex("Verdaxis \\| FPS: [0-9]+"));
+    EXPECT_EQ(game.holdKeyUntilExit(window, "Escape", 60s), 0);
 }
 
 TEST(GameBinary, ReportsTheWindowSettingsOfFourArguments)
