@@ -161,6 +161,33 @@ TEST_F(PowerUpsTest, TheOldestWaitingComesBackWhenTheDrawIsOne)
                                                        startPositions[5]));
 }
 
+// The chance of a return shrinks with the power-ups still live: one draw below 3 x live per
+// second, and only a 1 brings one back. The run's draws below 9 are 5, 8, 7, 4, 8, 1; below 15
+// the first 1 is the thirteenth. A range of 3, or of the live count alone, would bring one back
+// in the third second.
+TEST_F(PowerUpsTest, WithSeveralLiveTheDrawRangeIsThreeTimesTheLiveCount)
+{
+    struct Case {
+        int live;
+        int secondOfReturn;
+    };
+    for (const Case c : {Case{3, 6}, Case{5, 13}}) {
+        resetRandom();
+        PowerUps fresh(nullptr, &frustum);
+        for (const glm::vec3& position : startPositions)
+            fresh.addPowerUp(position);
+        for (int index = 0; index < 6 - c.live; ++index)
+            ASSERT_TRUE(fresh.collect(startPositions[index].x, startPositions[index].y, startPositions[index].z));
+        int second = 0;
+        while (fresh.activeCount == c.live && second < 100) {
+            fresh.spawn();
+            ++second;
+        }
+        EXPECT_EQ(second, c.secondOfReturn) << c.live << " live";
+        EXPECT_EQ(fresh.activeCount, c.live + 1) << c.live << " live";
+    }
+}
+
 TEST_F(PowerUpsTest, WithNoneLiveTheOldestComesBackAtOnceWithoutADraw)
 {
     collectStart({4, 0, 1, 2, 3, 5});
