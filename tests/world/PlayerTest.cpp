@@ -4,6 +4,7 @@
 
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <BulletDynamics/Character/btKinematicCharacterController.h>
+#include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
@@ -280,18 +281,30 @@ TEST_F(PlayerTest, StrikesStartOnlyAfterTheFirstCycleAndLastAboutAThirdOfASecond
     }
 }
 
-TEST_F(PlayerTest, TheStrikeTurnsTheArmThroughThreeAxes)
+// Where the strike carries the arm: the hand (the arm's local -Y) starts ahead of the body (-Z)
+// at shoulder height, and the strike sweeps it down and back past the body, out to the right,
+// while the shoulder stays where the character stands.
+TEST_F(PlayerTest, TheStrikeSweepsTheHandFromAheadDownAndBackPastTheBody)
 {
     player->createController();
     player->controller->warp(btVector3(1, 2, 3));
     player->strikeReady = true;
     player->swinging = true;
     player->updateAnimation(frame);
+    player->swinging = false;
     ASSERT_TRUE(player->striking);
-    const float angle = player->strikeAngle;
-    glm::mat4 expected = glm::translate(glm::mat4(1.0f), glm::vec3(1, 2, 3));
-    expected = glm::rotate(expected, angle, glm::vec3(1, 0, 0));
-    expected = glm::rotate(expected, (2 - angle) * 0.25f, glm::vec3(0, 0, 1));
-    expected = glm::rotate(expected, (1 - angle) / 3, glm::vec3(0, 1, 0));
-    EXPECT_EQ(player->strikeMatrix, expected);
+    const auto hand = [&] { return glm::vec3(player->strikeMatrix * glm::vec4(0, -1, 0, 0)); };
+    const glm::vec3 first = hand();
+    EXPECT_LT(first.z, -0.9f) << "ahead";
+    EXPECT_NEAR(first.y, 0.0f, 0.15f) << "at shoulder height";
+    glm::vec3 last = first;
+    while (player->striking) {
+        last = hand();
+        EXPECT_EQ(glm::vec3(player->strikeMatrix[3]), glm::vec3(1, 2, 3)) << "the shoulder stays put";
+        EXPECT_NEAR(glm::length(last), 1.0f, 1e-5f) << "a turn, not a stretch";
+        player->updateAnimation(frame);
+    }
+    EXPECT_GT(last.z, 0.4f) << "behind";
+    EXPECT_LT(last.y, -0.4f) << "below";
+    EXPECT_GT(last.x, 0.5f) << "to the right";
 }
