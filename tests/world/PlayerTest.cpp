@@ -132,6 +132,34 @@ TEST_F(PlayerTest, WalkingSpeedsForwardSidewaysAndDiagonally)
     EXPECT_NEAR(glm::length(walkedInOneSecond()), 0.0f, 1e-3f) << "no key, (almost) no walk";
 }
 
+// The character steps up ledges as it walks: 0.35 by the controller's step, plus about a
+// quarter unit that the capsule's round bottom rides up on its own. A ledge of 0.55 is climbed
+// and one of 0.7 stops it; a step of 0.25 or 0.45 would move that line past one or the other.
+TEST_F(PlayerTest, WalkingClimbsALedgeOfFiftyFiveHundredthsButNotOneOfSevenTenths)
+{
+    standOnSlab();
+    for (const float height : {0.55f, 0.7f}) {
+        SCOPED_TRACE(height);
+        btConvexTriangleMeshShape shape(boxMesh(btVector3(-5, 0, -12), btVector3(5, height, -2)));
+        btRigidBody ledge(btRigidBody::btRigidBodyConstructionInfo(0, nullptr, &shape));
+        physics->world->addRigidBody(&ledge);
+        player->controller->warp(btVector3(0, 0.8f, 0));
+        runFrames(30);
+        player->moveForward = true;
+        runFrames(90);
+        player->moveForward = false;
+        const glm::vec3 reached = player->characterPosition();
+        physics->world->removeRigidBody(&ledge);
+        if (height < 0.6f) {
+            EXPECT_NEAR(reached.y, 0.8f + height, 0.05f) << "on top of the ledge";
+            EXPECT_LT(reached.z, -2.0f);
+        } else {
+            EXPECT_NEAR(reached.y, 0.8f, 0.05f) << "still on the slab";
+            EXPECT_GT(reached.z, -2.0f) << "stopped at the ledge's edge";
+        }
+    }
+}
+
 TEST_F(PlayerTest, TurningByFourHundredFiftyPixelsFacesTheCharacterTowardsPlusX)
 {
     standOnSlab();
