@@ -132,6 +132,54 @@ TEST_F(FrameLoopTest, EscapeEndsTheLoopOnlyAfterTheFrameIsComplete)
     EXPECT_EQ(calls.back(), "hud");
 }
 
+// Escape is read before the update polls this frame's events: a press the poll lets go of still
+// ends the loop with this frame, and a press the poll first sees ends it with the next one.
+TEST_F(FrameLoopTest, EscapeIsReadBeforeTheUpdatePollsTheEvents)
+{
+    FrameSteps releasing = recordingSteps;
+    releasing.update = [] { escapeHeld = false; };
+    FrameLoop releasingLoop(gameState, releasing);
+    releasingLoop.start(10.0);
+    escapeHeld = true;
+    EXPECT_TRUE(releasingLoop.runFrame(10.05));
+
+    FrameSteps pressing = recordingSteps;
+    pressing.update = [] { escapeHeld = true; };
+    FrameLoop pressingLoop(gameState, pressing);
+    pressingLoop.start(10.0);
+    escapeHeld = false;
+    EXPECT_FALSE(pressingLoop.runFrame(10.05));
+    EXPECT_TRUE(pressingLoop.runFrame(10.1));
+}
+
+double steadyClock()
+{
+    static double now = 20.0;
+    return now += 0.02;
+}
+
+// The window's close flag ends the loop before the next frame starts, and a frame that is under
+// way when it is set is completed.
+TEST_F(FrameLoopTest, TheWindowsCloseFlagEndsTheLoopBeforeTheNextFrame)
+{
+    FrameSteps closing = recordingSteps;
+    closing.render = [] {
+        calls.push_back("render");
+        if (std::count(calls.begin(), calls.end(), "render") == 3)
+            glfwSetWindowShouldClose(gameState.window, GLFW_TRUE);
+    };
+    FrameLoop closingLoop(gameState, closing);
+    closingLoop.start(steadyClock());
+    closingLoop.run(steadyClock);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "hud"), 3);
+    EXPECT_EQ(calls.back(), "hud");
+
+    calls.clear();
+    closingLoop.run(steadyClock);
+    glfwSetWindowShouldClose(gameState.window, GLFW_FALSE);
+    EXPECT_TRUE(calls.empty()) << "a window already closing runs no frame at all";
+}
+
 struct GlErrorCase {
     const char* name;
     void (*provoke)();
@@ -175,8 +223,6 @@ TEST(GlErrorLine, CodesThatCannotBeProvokedOnDemand)
     EXPECT_STREQ(glErrorLine(0x9999), "GL: Unknown error.");
 }
 
-// Mesa keeps only the first error until it is read, so the second one is gone: what this
-// shows is that a frame reads exactly one code and the next frame starts clean.
 // Three errors pending at once come out one per frame, in the order glGetError gives them.
 TEST_F(FrameLoopTest, OnlyOnePendingErrorIsReportedPerFrame)
 {
