@@ -13,6 +13,7 @@
 #include "render/Shader.h"
 #include "render/Skybox.h"
 #include "render/Texture.h"
+#include "world/Camera.h"
 #include "world/Plants.h"
 #include "world/ViewFrustum.h"
 
@@ -159,7 +160,8 @@ TEST_F(PipelineWiring, TheBlurReadsTheLightsaberOutputAndTheCompositeReadsAllFou
     EXPECT_EQ(composite.wiring.textures2D, (std::array<GLint, 4>{name(g.sceneColorTexture), name(g.glowTexture),
                                                                  name(g.sceneLightsaberTexture),
                                                                  name(g.sceneDepthTexture)}));
-    const std::map<std::string, GLint> compositeSamplers{{"tex", 0}, {"glowMap", 1}, {"lightSabel", 2}, {"depthMap", 3}};
+    const std::map<std::string, GLint> compositeSamplers{
+        {"tex", 0}, {"glowMap", 1}, {"lightSabel", 2}, {"depthMap", 3}};
     for (const auto& [sampler, unit] : compositeSamplers) {
         // A sampler the shader does not use is not active, and reads nothing either way.
         if (composite.wiring.samplers.contains(sampler)) {
@@ -169,6 +171,34 @@ TEST_F(PipelineWiring, TheBlurReadsTheLightsaberOutputAndTheCompositeReadsAllFou
     EXPECT_TRUE(composite.wiring.samplers.contains("tex"));
     EXPECT_TRUE(composite.wiring.samplers.contains("glowMap"));
     EXPECT_EQ(composite.wiring.imageSize, windowSize());
+}
+
+// The sky fills the first output and leaves the second, the glow's input, black: a sky that
+// glowed would wash the whole frame out through the blur.
+TEST_F(PipelineWiring, TheSkyWritesItsColourButNoGlow)
+{
+    gameState.camera->pitch = -60.0f; // looking up: the top of the view is sky alone
+    runFrame();
+    const auto texels = [](unsigned int texture) {
+        std::vector<unsigned char> pixels(static_cast<size_t>(gameState.windowWidth) *
+                                          static_cast<size_t>(gameState.windowHeight) * 4);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        glBindTexture(GL_TEXTURE_2D, 0);
+        return pixels;
+    };
+    const std::vector<unsigned char> colour = texels(gameState.sceneColorTexture);
+    const std::vector<unsigned char> glow = texels(gameState.sceneLightsaberTexture);
+    // The top row, bottom-up storage: the last row of the texture.
+    const auto width = static_cast<size_t>(gameState.windowWidth);
+    const size_t rowStart = static_cast<size_t>(gameState.windowHeight - 1) * width;
+    int skyPixels = 0;
+    for (int x = 0; x < gameState.windowWidth; x += 16) {
+        const size_t at = (rowStart + static_cast<size_t>(x)) * 4;
+        skyPixels += colour[at] + colour[at + 1] + colour[at + 2] > 30;
+        EXPECT_EQ(glow[at] + glow[at + 1] + glow[at + 2], 0) << "x = " << x;
+    }
+    EXPECT_EQ(skyPixels, (gameState.windowWidth + 15) / 16) << "the sky shows along the whole top row";
 }
 
 }
