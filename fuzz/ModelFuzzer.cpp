@@ -1,6 +1,7 @@
 // Model bytes through the importer with the model loader's flags, then the loader's own
 // processing: the per-vertex arrays, the index list and the collision triangles. Only the
 // upload to the GPU is left out.
+#include "render/ModelFileCheck.h"
 #include "render/ModelLoader.h"
 
 #include <assimp/Importer.hpp>
@@ -13,7 +14,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (!importerMaySee({reinterpret_cast<const char*>(data), size}, VERDAXIS_MODEL_FORMAT))
+    // The game refuses these bytes before its importer sees them.
+    if (modelFileRefusal({reinterpret_cast<const char*>(data), size}))
         return 0;
     Assimp::Importer importer;
     const aiScene* scene = importer.ReadFileFromMemory(data, size, modelImportFlags, VERDAXIS_MODEL_FORMAT);

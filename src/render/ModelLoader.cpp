@@ -3,28 +3,45 @@
 #include "render/KeptUntilExit.h"
 #include "render/MeshRenderer.h"
 #include "render/Model.h"
+#include "render/ModelFileCheck.h"
 #include "render/Texture.h"
 
+#include <assimp/DefaultIOSystem.h>
 #include <assimp/Importer.hpp>
+#include <assimp/MemoryIOWrapper.h>
 #include <assimp/material.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 #include <btBulletCollisionCommon.h>
 #include <glm/vec4.hpp>
 
-#include <fstream>
+#include <cstdint>
+#include <cstring>
 #include <iostream>
-#include <iterator>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 namespace {
 
-// Empty when the file cannot be read; the importer then reports that itself.
-std::string readWholeFile(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
+// Every file the importer opens, the model and an OBJ file's material library alike, is read
+// here, checked and handed over from memory: the importer parses exactly the bytes that were
+// checked, and a refused file is one it cannot open. (Assimp's file interface is a class
+// hierarchy; this is the one place the game derives from it.)
+class CheckedModelFiles : public Assimp::DefaultIOSystem {
+public:
+    Assimp::IOStream* Open(const char* file, const char* mode) override
+    {
+        if (std::string_view(mode).find_first_of("wa+") != std::string_view::npos)
+            return nullptr;
+        const std::optional<std::string> bytes = readModelFile(file);
+        if (!bytes || modelFileRefusal(*bytes))
+            return nullptr;
+        auto* copy = new uint8_t[bytes->size()];
+        std::memcpy(copy, bytes->data(), bytes->size());
+        return new Assimp::MemoryIOStream(copy, bytes->size(), true);
+    }
+};
 
 static_assert(modelImportFlags == (aiProcess_CalcTangentSpace | aiProcess_Triangulate | aiProcess_PreTransformVertices));
 
@@ -71,25 +88,26 @@ void ModelLoader::load(Model* model, const std::string& filePath)
     collisionMesh = new btTriangleMesh();
     keepUntilExit(collisionMesh);
 
-    Assimp::Importer importer;
-    if (!importerMaySee(readWholeFile(path), path.ends_with(".obj") ? "obj" : "")) {
-        std::cout << path << ": Failed to load mesh: NUL byte in OBJ text \n" << std::flush;
-        return;
+    // The model file itself is checked here too, so that a refusal can say why.
+    if (const std::optional<std::string> bytes = readModelFile(path)) {
+        if (const char* refusal = modelFileRefusal(*bytes)) {
+            std::cout << path << ": Failed to load mesh: " << refusal << " \n" << std::flush;
+            return;
+        }
     }
+    Assimp::Importer importer;
+    importer.SetIOHandler(new CheckedModelFiles);
     scene = importer.ReadFile(path, modelImportFlags);
-    std::cout << path;
     if (!scene) {
-        std::cout << ": Failed to load mesh: " << importer.GetErrorString() << " \n" << std::flush;
+        std::cout << path << ": Failed to load mesh: " << importer.GetErrorString() << " \n" << std::flush;
     } else {
+        // The path goes out with the result, not before the meshes are built: a material
+        // texture or a shadow program that fails on the way ends the game with a message of
+        // its own, which must start on a line of its own.
         processMeshes();
-        std::cout << ": Import of mesh succeeded. \n" << std::flush;
+        std::cout << path << ": Import of mesh succeeded. \n" << std::flush;
     }
     scene = nullptr;
-}
-
-bool importerMaySee(std::string_view bytes, std::string_view extension)
-{
-    return extension != "obj" || bytes.find('\0') == std::string_view::npos;
 }
 
 MeshArrays extractMeshArrays(const aiMesh& mesh)

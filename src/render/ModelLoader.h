@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 struct aiMesh;
@@ -27,13 +26,10 @@ struct MeshArrays {
 MeshArrays extractMeshArrays(const aiMesh& mesh);
 // Every three consecutive vertices are one triangle; a trailing one or two add nothing.
 void addCollisionTriangles(btTriangleMesh& collision, const std::vector<float>& positions);
-// False for bytes the importer must not see: Assimp 5.2's OBJ parser writes through a wild
-// pointer on some files with NUL bytes, which never belong in OBJ text. `extension` as in
-// "obj", lower case.
-bool importerMaySee(std::string_view bytes, std::string_view extension);
 
 // Imports model files (Wavefront OBJ, COLLADA) into Models, one MeshRenderer per mesh, and
-// leaves each file's triangles behind as a collision mesh for the scenery.
+// leaves each file's triangles behind as a collision mesh for the scenery. The importer sees
+// only files that modelFileRefusal lets through (ModelFileCheck.h).
 class ModelLoader {
 public:
     // Appends the file's meshes to `model` in file order. Afterwards collisionMesh holds this

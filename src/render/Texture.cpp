@@ -53,49 +53,58 @@ void toBottomUpBgr(unsigned char* pixels, int width, int height, int channels)
     }
 }
 
-// The stb_image that Debian 12 ships does not check that a JPEG Huffman table declares at most
-// 256 codes, and writes past its tables when one declares more (found by fuzzing). Such a file
-// is corrupt anyway, so it is refused before it reaches the decoder. Walks the marker segments,
-// stepping over entropy-coded data byte by byte; only the table sizes are checked.
-bool jpegHuffmanTablesFit(const std::vector<unsigned char>& bytes)
-{
-    if (bytes.size() < 2 || bytes[0] != 0xFF || bytes[1] != 0xD8)
-        return true;
-    size_t at = 2;
-    while (at + 4 <= bytes.size()) {
-        const unsigned char marker = bytes[at + 1];
-        // Scan data, byte stuffing, fill bytes and the markers that carry no length.
-        if (bytes[at] != 0xFF || marker == 0x00 || marker == 0xFF || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {
-            ++at;
-            continue;
-        }
-        if (marker == 0xD9)
-            return true;
-        const size_t end = std::min(bytes.size(), at + 2 + (static_cast<size_t>(bytes[at + 2]) << 8 | bytes[at + 3]));
-        if (marker == 0xC4) {
-            // Each table: one class/slot byte, sixteen code counts, then that many symbols.
-            for (size_t table = at + 4; table + 17 <= end;) {
-                size_t codes = 0;
-                for (size_t i = 1; i <= 16; ++i)
-                    codes += bytes[table + i];
-                if (codes > 256)
-                    return false;
-                table += 17 + codes;
-            }
-        }
-        at = std::max(end, at + 2);
-    }
-    return true;
-}
+// The bytes of one file as stb_image's callback interface reads them, noting whether the
+// decoder ever asked for more than the file holds. From memory it would read zeros past the
+// end and report a cut-off image as whole.
+struct ImageReader {
+    const std::vector<unsigned char>& bytes;
+    size_t position = 0;
+    bool readPastEnd = false;
+    // stb_image refills a buffer of its own and takes whatever part of a refill the file still
+    // has; its first read is such a refill. A short read into any other place, or a refill that
+    // finds nothing left, is a request for bytes the file does not have.
+    const char* refillBuffer = nullptr;
 
-// Either returns the decoded image or ends the process.
+    static int read(void* user, char* data, int size)
+    {
+        auto& reader = *static_cast<ImageReader*>(user);
+        if (!reader.refillBuffer)
+            reader.refillBuffer = data;
+        const size_t wanted = static_cast<size_t>(std::max(size, 0));
+        const size_t given = std::min(wanted, reader.bytes.size() - reader.position);
+        if (given < wanted && (data != reader.refillBuffer || given == 0))
+            reader.readPastEnd = true;
+        std::copy_n(reader.bytes.data() + reader.position, given, data);
+        reader.position += given;
+        return static_cast<int>(given);
+    }
+
+    static void skip(void* user, int count)
+    {
+        auto& reader = *static_cast<ImageReader*>(user);
+        const size_t wanted = static_cast<size_t>(std::max(count, 0));
+        const size_t left = reader.bytes.size() - reader.position;
+        if (wanted > left)
+            reader.readPastEnd = true;
+        reader.position += std::min(wanted, left);
+    }
+
+    static int eof(void* user)
+    {
+        const auto& reader = *static_cast<ImageReader*>(user);
+        return reader.position >= reader.bytes.size() ? 1 : 0;
+    }
+};
+
+// Either returns the decoded image or ends the process. The file that failed is named on the
+// line after the message, so the player knows which one to restore.
 DecodedImage decodeImageFile(const std::string& path)
 {
     DecodedImage image = decodeImage(readWholeFile(path), path);
     if (image.error == ImageError::unknownFormat)
-        fatalError("texture format unkown\n");
+        fatalError("texture format unkown\n" + path + "\n");
     if (image.error == ImageError::loadingFailed)
-        fatalError("texture laoding failed\n");
+        fatalError("texture laoding failed\n" + path + "\n");
     return image;
 }
 
@@ -127,6 +136,44 @@ void uploadImage(GLenum target, const DecodedImage& image)
     glPixelStorei(GL_UNPACK_ALIGNMENT, savedAlignment);
 }
 
+}
+
+// Walks the marker segments, stepping over entropy-coded data byte by byte.
+bool jpegHuffmanTablesFit(const std::vector<unsigned char>& bytes)
+{
+    if (bytes.size() < 2 || bytes[0] != 0xFF || bytes[1] != 0xD8)
+        return true;
+    size_t at = 2;
+    while (at + 2 <= bytes.size()) {
+        const unsigned char marker = bytes[at + 1];
+        // Scan data, byte stuffing, fill bytes and the markers that carry no length.
+        if (bytes[at] != 0xFF || marker == 0x00 || marker == 0xFF || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {
+            ++at;
+            continue;
+        }
+        if (marker == 0xD9)
+            return true;
+        if (at + 4 > bytes.size())
+            return false;
+        const size_t end = at + 2 + (static_cast<size_t>(bytes[at + 2]) << 8 | bytes[at + 3]);
+        if (end > bytes.size())
+            return false;
+        if (marker == 0xC4) {
+            // Each table: one class/slot byte, sixteen code counts, then that many symbols.
+            for (size_t table = at + 4; table < end;) {
+                if (table + 17 > end)
+                    return false;
+                size_t codes = 0;
+                for (size_t i = 1; i <= 16; ++i)
+                    codes += bytes[table + i];
+                if (codes > 256 || table + 17 + codes > end)
+                    return false;
+                table += 17 + codes;
+            }
+        }
+        at = std::max(end, at + 2);
+    }
+    return true;
 }
 
 void DecodedImage::Free::operator()(unsigned char* decoded) const
@@ -161,7 +208,12 @@ DecodedImage decodeImage(const std::vector<unsigned char>& bytes, const std::str
         image.error = ImageError::loadingFailed;
         return image;
     }
-    image.pixels.reset(stbi_load_from_memory(bytes.data(), length, &width, &height, &channels, 0));
+    constexpr stbi_io_callbacks callbacks{ImageReader::read, ImageReader::skip, ImageReader::eof};
+    ImageReader reader{bytes};
+    image.pixels.reset(stbi_load_from_callbacks(&callbacks, &reader, &width, &height, &channels, 0));
+    // A cut-off file decodes with its missing part made up; it is as broken as any other.
+    if (reader.readPastEnd)
+        image.pixels.reset();
     if (!image.pixels) {
         image.error = ImageError::loadingFailed;
         return image;

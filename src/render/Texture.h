@@ -23,9 +23,18 @@ struct DecodedImage {
     ImageError error = ImageError::none;
 };
 
+// False for a JPEG that the decoder must not see. The stb_image that Debian 12 ships does not
+// check that a Huffman table declares at most 256 codes, and writes past its tables when one
+// declares more (found by fuzzing). It also reads a table whenever any length is left in its
+// segment, past the segment's end and past the end of the file. Such a file is corrupt anyway:
+// every table must declare at most 256 codes and lie wholly inside its segment, and every
+// segment must lie wholly inside the file. True for anything that is not a JPEG.
+bool jpegHuffmanTablesFit(const std::vector<unsigned char>& bytes);
+
 // Decodes an image file's bytes. The content decides the format; content that is not
-// recognised is still tried when `path` carries a known image extension. Touches neither GL
-// nor the process: the caller decides what a failure means.
+// recognised is still tried when `path` carries a known image extension. A file cut short, one
+// whose decoding would need bytes past its end, fails like any other that does not decode.
+// Touches neither GL nor the process: the caller decides what a failure means.
 DecodedImage decodeImage(const std::vector<unsigned char>& bytes, const std::string& path);
 
 // A mipmapped 2D texture decoded from one image file and uploaded once. Construction either

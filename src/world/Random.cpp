@@ -24,7 +24,9 @@ int randomBelow(int n)
     // An empty range would reject every draw for ever; no caller may hang the frame.
     if (n <= 0)
         return 0;
-    if (n - 1 == largestDraw)
+    // A range the 15-bit draws cannot cover would leave no draw below the limit; one raw draw
+    // is then the best the generator has.
+    if (n - 1 >= largestDraw)
         return nextRandom();
     // The largest multiple of n not above the draw range; draws at or beyond it would favour
     // the small results.

@@ -2,6 +2,7 @@
 #include "app/GameState.h"
 #include "app/KeyReader.h"
 
+#include "GlErrorScript.h"
 #include "support/GlContext.h"
 
 #include <GL/glew.h>
@@ -144,6 +145,54 @@ TEST_F(FrameLoopTest, EscapeEndsTheLoopOnlyAfterTheFrameIsComplete)
     EXPECT_EQ(calls.back(), "hud");
 }
 
+// Escape is read before the update polls this frame's events: a press the poll lets go of still
+// ends the loop with this frame, and a press the poll first sees ends it with the next one.
+TEST_F(FrameLoopTest, EscapeIsReadBeforeTheUpdatePollsTheEvents)
+{
+    FrameSteps releasing = recordingSteps;
+    releasing.update = [] { escapeHeld = false; };
+    FrameLoop releasingLoop(gameState, releasing);
+    releasingLoop.start(10.0);
+    escapeHeld = true;
+    EXPECT_TRUE(releasingLoop.runFrame(10.05));
+
+    FrameSteps pressing = recordingSteps;
+    pressing.update = [] { escapeHeld = true; };
+    FrameLoop pressingLoop(gameState, pressing);
+    pressingLoop.start(10.0);
+    escapeHeld = false;
+    EXPECT_FALSE(pressingLoop.runFrame(10.05));
+    EXPECT_TRUE(pressingLoop.runFrame(10.1));
+}
+
+double steadyClock()
+{
+    static double now = 20.0;
+    return now += 0.02;
+}
+
+// The window's close flag ends the loop before the next frame starts, and a frame that is under
+// way when it is set is completed.
+TEST_F(FrameLoopTest, TheWindowsCloseFlagEndsTheLoopBeforeTheNextFrame)
+{
+    FrameSteps closing = recordingSteps;
+    closing.render = [] {
+        calls.push_back("render");
+        if (std::count(calls.begin(), calls.end(), "render") == 3)
+            glfwSetWindowShouldClose(gameState.window, GLFW_TRUE);
+    };
+    FrameLoop closingLoop(gameState, closing);
+    closingLoop.start(steadyClock());
+    closingLoop.run(steadyClock);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "hud"), 3);
+    EXPECT_EQ(calls.back(), "hud");
+
+    calls.clear();
+    closingLoop.run(steadyClock);
+    glfwSetWindowShouldClose(gameState.window, GLFW_FALSE);
+    EXPECT_TRUE(calls.empty()) << "a window already closing runs no frame at all";
+}
+
 struct GlErrorCase {
     const char* name;
     void (*provoke)();
@@ -187,20 +236,22 @@ TEST(GlErrorLine, CodesThatCannotBeProvokedOnDemand)
     EXPECT_STREQ(glErrorLine(0x9999), "GL: Unknown error.");
 }
 
-// Mesa keeps only the first error until it is read, so the second one is gone: what this
-// shows is that a frame reads exactly one code and the next frame starts clean.
+// Three errors pending at once come out one per frame, in the order glGetError gives them.
 TEST_F(FrameLoopTest, OnlyOnePendingErrorIsReportedPerFrame)
 {
-    glEnable(0x1234);
-    glViewport(0, 0, -1, -1);
-    testing::internal::CaptureStderr();
-    loop.runFrame(10.01);
-    const std::string first = testing::internal::GetCapturedStderr();
-    testing::internal::CaptureStderr();
-    loop.runFrame(10.02);
-    const std::string second = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(first, "GL: enum argument out of range.\n");
-    EXPECT_EQ(second, "");
+    scriptGlErrors({GL_INVALID_ENUM, GL_OUT_OF_MEMORY, GL_INVALID_OPERATION});
+    std::vector<std::string> reported;
+    for (double now : {10.01, 10.02, 10.03, 10.04}) {
+        testing::internal::CaptureStderr();
+        loop.runFrame(now);
+        reported.push_back(testing::internal::GetCapturedStderr());
+    }
+    const int reads = scriptedGlErrorReads();
+    stopScriptingGlErrors();
+    EXPECT_EQ(reported, (std::vector<std::string>{"GL: enum argument out of range.\n",
+                                                  "GL: Not enough memory left to execute command.\n",
+                                                  "GL: Operation illegal in current state.\n", ""}));
+    EXPECT_EQ(reads, 4) << "one read per frame";
 }
 
 }

@@ -1,17 +1,25 @@
 // The real verdaxis binary, started as a player would start it, on the Xvfb display.
 #include "support/GameProcess.h"
 #include "support/GlContext.h"
+#include "support/TempDir.h"
 
 #include <GL/glew.h>
 
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace std::chrono_literals;
@@ -19,6 +27,8 @@ using ::testing::HasSubstr;
 using ::testing::MatchesRegex;
 
 namespace {
+
+namespace fs = std::filesystem;
 
 const char* usageText = "You can enter 4 valid arguments to set window properties: width height fullscreen(0|1) refreshrate \n"
                         "Default Example: Verdaxis.exe 1024 768 0 60 \n\n";
@@ -38,13 +48,38 @@ TEST(GameBinary, OpensTheDefaultWindowCountsFramesAndEndsOnEscape)
     EXPECT_THAT(game.standardError(), ::testing::StartsWith(usageText));
 }
 
+// The game is held inside scene assembly, after its window opened and before any frame ran: the
+// first shader file it reads is a pipe that stays empty until the title has been looked at.
 TEST(GameBinary, TitleIsPlainBeforeTheFirstSecond)
 {
-    GameProcess game({});
-    const std::string window = game.waitForWindow(20s);
-    ASSERT_FALSE(window.empty());
-    // Either still the creation title or already a frame count: never anything else.
-    EXPECT_THAT(game.windowTitle(window), MatchesRegex("Verdaxis( \\| FPS: [0-9]+)?"));
+    TempDir run;
+    fs::copy(fs::path(VERDAXIS_RUN_DIR) / "Verdaxis", fs::path(run.path()) / "Verdaxis", fs::copy_options::recursive);
+    const fs::path shaderFile = fs::path(run.path()) / "Verdaxis/Shader/TextureShader.vertex";
+    std::string shaderText;
+    {
+        std::ifstream in(shaderFile);
+        shaderText.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ASSERT_FALSE(shaderText.empty());
+    fs::remove(shaderFile);
+    ASSERT_EQ(mkfifo(shaderFile.c_str(), 0600), 0) << std::strerror(errno);
+
+    GameProcess game({.workingDirectory = run.path()});
+    const std::string window = game.waitForWindow(60s);
+    ASSERT_FALSE(window.empty()) << game.standardOutput() << game.standardError();
+    // Opening without waiting succeeds only once the game waits at the other end.
+    int pipe = -1;
+    const auto giveUp = std::chrono::steady_clock::now() + 60s;
+    while ((pipe = open(shaderFile.c_str(), O_WRONLY | O_NONBLOCK)) < 0 && game.running() &&
+           std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(20ms);
+    ASSERT_GE(pipe, 0) << "the game never read its first shader";
+    EXPECT_EQ(game.windowTitle(window), "Verdaxis");
+
+    EXPECT_EQ(write(pipe, shaderText.data(), shaderText.size()), static_cast<ssize_t>(shaderText.size()));
+    close(pipe);
+    EXPECT_THAT(game.waitForTitlePrefix(window, "Verdaxis | FPS: ", 60s), MatchesRegex("Verdaxis \\| FPS: [0-9]+"));
+    EXPECT_EQ(game.holdKeyUntilExit(window, "Escape", 60s), 0);
 }
 
 TEST(GameBinary, ReportsTheWindowSettingsOfFourArguments)
@@ -74,18 +109,38 @@ TEST(GameBinary, WithoutDisplayGlfwFailsToInitialise)
     EXPECT_EQ(game.standardOutput(), "Failed to init glfw\n");
 }
 
+// Where the machine has no pseudo-terminals (a minimal root without devpts) there is no terminal
+// to wait on; that is the only reason to skip.
+bool noPseudoTerminalHere(int error)
+{
+    return error == ENOENT || error == ENODEV || error == ENXIO || error == EACCES || error == EPERM ||
+           error == EAGAIN || error == ENOSPC;
+}
+
 TEST(GameBinary, FatalErrorWaitsForOneKeyOnATerminal)
 {
     int master = -1;
     int slave = -1;
-    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
+        const int error = errno;
+        if (noPseudoTerminalHere(error))
+            GTEST_SKIP() << "no pseudo-terminal can be opened here: " << std::strerror(error);
+        FAIL() << "openpty: " << std::strerror(error);
+    }
     GameProcess game({.arguments = {"abc", "768", "0", "60"}, .standardInput = slave});
     close(slave);
 
-    EXPECT_FALSE(game.waitForExit(1500ms).has_value()) << "exited without waiting for a key";
+    // The prompt is the last thing written before the wait, so from here on the game can only
+    // be waiting; however slow the machine, it must not have ended.
+    const std::string prompt = "Press any key to continue . . .";
+    const auto giveUp = std::chrono::steady_clock::now() + 30s;
+    while (game.standardOutput().find(prompt) == std::string::npos && game.running() &&
+           std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(20ms);
+    ASSERT_THAT(game.standardOutput(), HasSubstr("Failed to open window\n" + prompt));
+    EXPECT_FALSE(game.waitForExit(200ms).has_value()) << "exited without waiting for a key";
     ASSERT_EQ(write(master, "x", 1), 1);
-    EXPECT_EQ(game.waitForExit(10s), 1);
-    EXPECT_THAT(game.standardOutput(), HasSubstr("Failed to open window\n"));
+    EXPECT_EQ(game.waitForExit(30s), 1);
     close(master);
 }
 

@@ -9,7 +9,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
+#include <utility>
 
 using namespace std::chrono_literals;
 using ::testing::HasSubstr;
@@ -19,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum class Damage { missing, truncated, randomBytes, none };
+enum class Damage { missing, truncated, randomBytes, edited, none };
 enum class Outcome { fatal, runs };
 
 struct FaultCase {
@@ -29,9 +31,11 @@ struct FaultCase {
     Damage damage;
     Outcome outcome;
     // Standard output must contain this (empty: nothing particular is printed).
-    const char* message;
+    std::string message;
     // Extra environment for the game, "NAME=value".
     std::vector<std::string> environment = {};
+    // Damage::edited: the first occurrence of `edit.first` becomes `edit.second`.
+    std::pair<std::string, std::string> edit = {};
 };
 
 std::ostream& operator<<(std::ostream& out, const FaultCase& fault)
@@ -39,8 +43,10 @@ std::ostream& operator<<(std::ostream& out, const FaultCase& fault)
     return out << fault.name;
 }
 
-// A cut-off JPEG is rejected, but a cut-off TGA decodes with its missing rows left black: the
-// game has nothing to complain about and runs. Noise never identifies as an image.
+// A cut-off image is as broken as any other: its missing part is never made up. Noise never
+// identifies as an image.
+const std::string collada = "Verdaxis/Models/powerUp2.dae: Failed to load mesh: ";
+
 const std::vector<FaultCase> faultCases = {
     {"ShaderMissing", "Shader/NormalMappingShader.fragment", Damage::missing, Outcome::fatal,
      "Failed to open shader file: 35632\n"},
@@ -57,7 +63,8 @@ const std::vector<FaultCase> faultCases = {
 
     {"SkyFaceMissing", "Models/skybox/pink_planet_pos_y.tga", Damage::missing, Outcome::fatal,
      "texture laoding failed\n"},
-    {"SkyFaceTruncated", "Models/skybox/pink_planet_pos_y.tga", Damage::truncated, Outcome::runs, ""},
+    {"SkyFaceTruncated", "Models/skybox/pink_planet_pos_y.tga", Damage::truncated, Outcome::fatal,
+     "texture laoding failed\n"},
     {"SkyFaceRandom", "Models/skybox/pink_planet_pos_y.tga", Damage::randomBytes, Outcome::fatal,
      "texture laoding failed\n"},
 
@@ -66,6 +73,24 @@ const std::vector<FaultCase> faultCases = {
     {"ModelTruncated", "Models/Rock1/Rock3.obj", Damage::truncated, Outcome::runs, ""},
     {"ModelRandom", "Models/Rock1/Rock3.obj", Damage::randomBytes, Outcome::runs, ""},
     {"MaterialMissing", "Models/robot_no_arm2.mtl", Damage::missing, Outcome::runs, ""},
+
+    // The first material texture the game loads, named by plant.mtl.
+    {"MaterialTextureMissing", "Models/plant_leaf.jpg", Damage::missing, Outcome::fatal,
+     "texture laoding failed\nVerdaxis/Models/plant_leaf.jpg\n"},
+
+    // What fuzzing found in the importer, each refused before the importer reads the file: a
+    // NUL byte in OBJ text (a write through a wild pointer), a letter in a COLLADA index list
+    // (an endless loop that asks for gigabytes), an array without its count (a read through a
+    // null pointer) and one shorter than its accessor (a read past its end).
+    {"ModelNulByte", "Models/Rock1/Rock3.obj", Damage::edited, Outcome::runs,
+     "Verdaxis/Models/Rock1/Rock3.obj: Failed to load mesh: NUL byte in model text \n", {},
+     {"\nv ", std::string("\nv\0", 3)}},
+    {"ColladaIndexListLetter", "Models/powerUp2.dae", Damage::edited, Outcome::runs,
+     collada + "COLLADA numbers that do not fit the file \n", {}, {"<p>0 ", "<p>x "}},
+    {"ColladaArrayWithoutCount", "Models/powerUp2.dae", Damage::edited, Outcome::runs,
+     collada + "COLLADA numbers that do not fit the file \n", {}, {"-array\" count=", "-array\" xount="}},
+    {"ColladaArrayShorterThanItsAccessor", "Models/powerUp2.dae", Damage::edited, Outcome::runs,
+     collada + "COLLADA numbers that do not fit the file \n", {}, {"count=\"54\"", "count=\"5\""}},
 
     {"ColladaMissing", "Models/powerUp2.dae", Damage::missing, Outcome::runs,
      "Verdaxis/Models/powerUp2.dae: Failed to load mesh: "},
@@ -100,7 +125,7 @@ const std::vector<FaultCase> faultCases = {
     {"NoAudioDevice", "", Damage::none, Outcome::runs, "", {"SDL_AUDIODRIVER=nonexistent", "AUDIODEV=hw:99,99"}},
 };
 
-void damageFile(const fs::path& file, Damage damage)
+void damageFile(const fs::path& file, Damage damage, const std::pair<std::string, std::string>& edit)
 {
     switch (damage) {
     case Damage::missing:
@@ -118,6 +143,18 @@ void damageFile(const fs::path& file, Damage damage)
             out.put(static_cast<char>(generator() & 0xffu));
         return;
     }
+    case Damage::edited: {
+        std::string bytes;
+        {
+            std::ifstream in(file, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        const size_t at = bytes.find(edit.first);
+        ASSERT_NE(at, std::string::npos) << edit.first << " in " << file;
+        bytes.replace(at, edit.first.size(), edit.second);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+        return;
+    }
     case Damage::none:
         return;
     }
@@ -133,7 +170,8 @@ TEST_P(FaultMatrix, FatalFaultsEndAtOnceAndTheRestPlayOn)
     if (fault.damage != Damage::none) {
         const fs::path file = fs::path(run.path()) / "Verdaxis" / fault.file;
         ASSERT_TRUE(fs::exists(file)) << file;
-        damageFile(file, fault.damage);
+        damageFile(file, fault.damage, fault.edit);
+        ASSERT_FALSE(HasFailure());
     }
 
     // Standard input is /dev/null: no terminal, so a fatal path must not wait for a key.

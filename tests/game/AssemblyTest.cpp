@@ -5,6 +5,8 @@
 #include "app/Input.h"
 #include "render/Light.h"
 #include "render/Model.h"
+#include "render/Shader.h"
+#include "render/Skybox.h"
 #include "world/Camera.h"
 #include "world/PhysicsWorld.h"
 #include "world/Plants.h"
@@ -19,8 +21,13 @@
 #include <btBulletDynamicsCommon.h>
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
+#include <string>
 
 namespace {
 
@@ -65,6 +72,63 @@ TEST_F(Assembly, BuildsThirteenModelsEachWithItsProgram)
     // The same file twice: two models that share no mesh.
     EXPECT_EQ(g.lightsaberModel->meshes.size(), g.lightsaberGlowModel->meshes.size());
     EXPECT_NE(g.lightsaberModel->meshes.front(), g.lightsaberGlowModel->meshes.front());
+}
+
+// Each program is compiled from the pair of files named for it, read back from the driver: two
+// programs built from swapped or wrong files would link just as well.
+TEST_F(Assembly, EachOfTheNineProgramsIsBuiltFromItsOwnPairOfFiles)
+{
+    const GameState& g = gameState;
+    const struct {
+        Shader* shader;
+        const char* vertexFile;
+        const char* fragmentFile;
+    } programs[] = {
+        {g.textureShader, "TextureShader.vertex", "TextureShader.fragment"},
+        {g.colorShader, "ColorShader.vertex", "ColorShader.fragment"},
+        {g.skyboxShader, "Skybox.vertex", "Skybox.fragment"},
+        {g.textShader, "TextShader.vertex", "TextShader.fragment"},
+        {g.depthMapShader, "DepthMapShader.vertex", "DepthMapShader.fragment"},
+        {g.glowShader, "GlowShader.vertex", "GlowShader.fragment"},
+        {g.postProcessingShader, "PostProcessing.vertex", "PostProcessing.fragment"},
+        {g.blurShader, "PostProcessing.vertex", "Horizentrale_Gauss.fragment"},
+        {g.normalMappingShader, "NormalMappingShader.vertex", "NormalMappingShader.fragment"},
+    };
+    const auto fileText = [](const char* file) {
+        std::ifstream in(std::string("Verdaxis/Shader/") + file);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const auto sourceOf = [](GLuint stage) {
+        GLint length = 0;
+        glGetShaderiv(stage, GL_SHADER_SOURCE_LENGTH, &length);
+        std::string source(static_cast<size_t>(std::max(length, 1)), '\0');
+        glGetShaderSource(stage, length, nullptr, source.data());
+        source.resize(static_cast<size_t>(std::max(length - 1, 0)));
+        return source;
+    };
+    std::set<GLuint> distinct;
+    for (const auto& entry : programs) {
+        SCOPED_TRACE(entry.fragmentFile);
+        ASSERT_NE(entry.shader, nullptr);
+        EXPECT_EQ(sourceOf(entry.shader->vertexShader), fileText(entry.vertexFile));
+        EXPECT_EQ(sourceOf(entry.shader->fragmentShader), fileText(entry.fragmentFile));
+        distinct.insert(entry.shader->program);
+    }
+    EXPECT_EQ(distinct.size(), 9u);
+}
+
+// The game's own face list, not a test's: the two X files go to the opposite faces.
+TEST_F(Assembly, TheSkyIsBuiltFromTheSixPinkPlanetFacesAndNamesTheFirst)
+{
+    const std::string folder = "Verdaxis/Models/skybox/";
+    const std::array<std::string, 6> faces{
+        folder + "pink_planet_neg_x.tga", folder + "pink_planet_pos_x.tga", folder + "pink_planet_pos_y.tga",
+        folder + "pink_planet_neg_y.tga", folder + "pink_planet_pos_z.tga", folder + "pink_planet_neg_z.tga",
+    };
+    ASSERT_NE(gameState.skybox, nullptr);
+    EXPECT_EQ(gameState.skybox->facePaths, faces);
+    EXPECT_THAT(output(), ::testing::HasSubstr("\nVerdaxis/Models/skybox/pink_planet_neg_x.tga\n"));
+    EXPECT_THAT(output(), ::testing::Not(::testing::HasSubstr("pink_planet_pos_x")));
 }
 
 TEST_F(Assembly, PlacesEightSceneryObjectsSevenWithBodiesInTheWorldInCreationOrder)

@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include <string>
+
 namespace {
 
 std::vector<DrawRecord>* recording = nullptr;
@@ -11,6 +13,47 @@ template <typename Function>
 Function driverFunction(const char* name)
 {
     return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+bool isSampler(GLenum type)
+{
+    return type == GL_SAMPLER_2D || type == GL_SAMPLER_2D_SHADOW || type == GL_SAMPLER_CUBE;
+}
+
+DrawWiring wiringNow(GLint program)
+{
+    DrawWiring wiring;
+    glGetIntegerv(GL_VIEWPORT, wiring.viewport.data());
+    GLint activeUnit = GL_TEXTURE0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &activeUnit);
+    for (GLuint unit = 0; unit < 4; ++unit) {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &wiring.textures2D[unit]);
+        glGetIntegerv(GL_TEXTURE_BINDING_CUBE_MAP, &wiring.cubeMaps[unit]);
+    }
+    glActiveTexture(static_cast<GLenum>(activeUnit));
+    if (program == 0)
+        return wiring;
+    const auto name = static_cast<GLuint>(program);
+    GLint uniforms = 0;
+    glGetProgramiv(name, GL_ACTIVE_UNIFORMS, &uniforms);
+    for (GLuint index = 0; index < static_cast<GLuint>(uniforms); ++index) {
+        char uniformName[128] = {};
+        GLint size = 0;
+        GLenum type = 0;
+        glGetActiveUniform(name, index, sizeof uniformName, nullptr, &size, &type, uniformName);
+        const GLint location = glGetUniformLocation(name, uniformName);
+        if (isSampler(type)) {
+            GLint unit = -1;
+            glGetUniformiv(name, location, &unit);
+            wiring.samplers[uniformName] = unit;
+        } else if (std::string(uniformName) == "imageSize" && type == GL_FLOAT_VEC2) {
+            std::array<GLfloat, 2> size2{};
+            glGetUniformfv(name, location, size2.data());
+            wiring.imageSize = size2;
+        }
+    }
+    return wiring;
 }
 
 void record(bool indexed, GLsizei count)
@@ -30,6 +73,7 @@ void record(bool indexed, GLsizei count)
     GLint polygonModes[2] = {0, 0};
     glGetIntegerv(GL_POLYGON_MODE, polygonModes);
     draw.polygonMode = polygonModes[0];
+    draw.wiring = wiringNow(draw.program);
     recording->push_back(draw);
 }
 

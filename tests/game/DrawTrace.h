@@ -2,7 +2,23 @@
 
 #include <GL/glew.h>
 
+#include <array>
+#include <map>
+#include <optional>
+#include <string>
 #include <vector>
+
+// What a draw reads its inputs from: the viewport it fills, the textures on units 0 to 3 and the
+// unit each sampler of the current program names.
+struct DrawWiring {
+    std::array<GLint, 4> viewport{};
+    std::array<GLint, 4> textures2D{};
+    std::array<GLint, 4> cubeMaps{};
+    // Sampler uniforms of the current program by name, each with its unit.
+    std::map<std::string, GLint> samplers;
+    // The current program's "imageSize", when it has one.
+    std::optional<std::array<GLfloat, 2>> imageSize;
+};
 
 // The GL state in force at one draw call, as the driver saw it.
 struct DrawRecord {
@@ -15,6 +31,7 @@ struct DrawRecord {
     GLint blendSource = 0;
     GLint blendDestination = 0;
     GLint polygonMode = 0;
+    DrawWiring wiring;
 };
 
 // Storage given to a texture level with glTexImage2D.

@@ -197,6 +197,35 @@ TEST_F(MeshRendererTest, BiasedLightMatrixMapsTheOriginToTheShadowMapCentre)
     EXPECT_NEAR(edge.y, 0.0f, 1e-5f);
 }
 
+// The other four faces of the light's box: 12 above and below its axis, and along the axis
+// from 12 behind the light's eye point to 24 in front of it.
+TEST_F(MeshRendererTest, TheLightVolumeReachesTwelveUpAndDownAndFromTwelveBehindTheLightToTwentyFourAhead)
+{
+    const std::unique_ptr<MeshRenderer> mesh(
+        this->mesh(centreTriangle(), sceneProgram(), nullptr, {1, 1, 1, 1}, nullptr));
+    const glm::vec3 eye = light.direction;
+    const glm::vec3 ahead = glm::normalize(-eye);
+    const glm::vec3 right = glm::normalize(glm::cross(ahead, glm::vec3(0.0f, 1.0f, 0.0f)));
+    const glm::vec3 up = glm::cross(right, ahead);
+    const auto clip = [&](glm::vec3 point) { return glm::vec3(mesh->depthMatrix * glm::vec4(point, 1.0f)); };
+    const struct {
+        const char* name;
+        glm::vec3 point;
+        glm::vec3 expected;
+    } faces[] = {
+        {"top", up * 12.0f, {0, 1, clip(glm::vec3(0.0f)).z}},
+        {"bottom", -up * 12.0f, {0, -1, clip(glm::vec3(0.0f)).z}},
+        {"near, behind the eye", eye - ahead * 12.0f, {0, 0, -1}},
+        {"far", eye + ahead * 24.0f, {0, 0, 1}},
+    };
+    for (const auto& face : faces) {
+        const glm::vec3 reached = clip(face.point);
+        EXPECT_NEAR(reached.x, face.expected.x, 1e-5f) << face.name;
+        EXPECT_NEAR(reached.y, face.expected.y, 1e-5f) << face.name;
+        EXPECT_NEAR(reached.z, face.expected.z, 1e-5f) << face.name;
+    }
+}
+
 TEST_F(MeshRendererTest, ShadowDrawWritesLightDepthWithPolygonOffsetOnlyWhileItDraws)
 {
     Shader* program = sceneProgram();

@@ -300,19 +300,36 @@ TEST_F(ModelLoaderTest, FailedImportPrintsTheImportersReasonAndLeavesAnEmptyColl
     }
 }
 
-// A valid triangle before the NUL: the file is refused as a whole, not imported up to it.
-TEST_F(ModelLoaderTest, ObjTextWithANulByteIsRefusedBeforeTheImporterSeesIt)
+// A valid triangle before the NUL: the file is refused as a whole, not imported up to it. The
+// importer reads OBJ text under any of these names (by its extension in any case, or by its
+// content), so the name decides nothing.
+TEST_F(ModelLoaderTest, ModelTextWithANulByteIsRefusedBeforeTheImporterSeesItWhateverItsName)
 {
-    const std::string path = "Verdaxis/Models/nul.obj";
-    write(path, std::string("o a\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\nv 0.1") + '\0' + " 0 0\n");
-    Model model(program, nullptr);
-    delete loader.collisionMesh;
+    for (const char* name : {"nul.obj", "UP.OBJ", "noextension", "powerUp2.dae"}) {
+        const std::string path = std::string("Verdaxis/Models/") + name;
+        write(path, std::string("o a\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\nv 0.1") + '\0' + " 0 0\n");
+        Model model(program, nullptr);
+        delete loader.collisionMesh;
 
-    EXPECT_EQ(loadCapturingOutput(model, path), path + ": Failed to load mesh: NUL byte in OBJ text \n");
-    EXPECT_TRUE(model.meshes.empty());
-    ASSERT_NE(loader.collisionMesh, nullptr);
-    EXPECT_EQ(loader.collisionMesh->getNumTriangles(), 0);
-    EXPECT_TRUE(importerMaySee(std::string("v 0") + '\0', "dae"));
+        EXPECT_EQ(loadCapturingOutput(model, path), path + ": Failed to load mesh: NUL byte in model text \n") << name;
+        EXPECT_TRUE(model.meshes.empty()) << name;
+        ASSERT_NE(loader.collisionMesh, nullptr) << name;
+        EXPECT_EQ(loader.collisionMesh->getNumTriangles(), 0) << name;
+    }
+}
+
+// The importer opens an OBJ file's material library itself; a damaged one is refused like the
+// model would be, and the model imports without its materials.
+TEST_F(ModelLoaderTest, AMaterialLibraryWithANulByteIsNeverParsed)
+{
+    write("Verdaxis/Models/plant.mtl", std::string("newmtl leafA\nKd 0.25 0.75") + '\0' + " 0.5\n");
+    const std::string path = write("Verdaxis/Models/plant.obj", plantObj);
+    Model model(program, nullptr);
+
+    EXPECT_EQ(loadCapturingOutput(model, path), path + ": Import of mesh succeeded. \n");
+    ASSERT_EQ(model.meshes.size(), 3u);
+    for (const types::MeshRenderer* mesh : model.meshes)
+        EXPECT_FALSE(mesh->color.r == 0.25f && mesh->color.g == 0.75f) << "a material of the refused library";
 }
 
 TEST_F(ModelLoaderTest, PointsAndLinesLoadWithoutTrianglesAndDrawNothing)

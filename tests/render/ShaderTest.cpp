@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <utility>
 
 using ::testing::AllOf;
 using ::testing::HasSubstr;
@@ -43,7 +44,16 @@ void asNonInteractiveChild()
 TEST_F(ShaderTest, BuildsALinkedProgramWithFragColorOnOutputZero)
 {
     const Shader shader(files.write("a.vertex", vertexSource), files.write("a.fragment", fragmentSource), &light);
-    EXPECT_NE(shader.program, 0u);
+    // Each stage holds its own file's text, in its own place.
+    const auto stage = [](GLuint name) {
+        GLint type = 0;
+        glGetShaderiv(name, GL_SHADER_TYPE, &type);
+        char source[512] = {};
+        glGetShaderSource(name, sizeof source, nullptr, source);
+        return std::make_pair(type, std::string(source));
+    };
+    EXPECT_EQ(stage(shader.vertexShader), std::make_pair(GLint{GL_VERTEX_SHADER}, std::string(vertexSource)));
+    EXPECT_EQ(stage(shader.fragmentShader), std::make_pair(GLint{GL_FRAGMENT_SHADER}, std::string(fragmentSource)));
     EXPECT_EQ(shader.light, &light);
     EXPECT_EQ(shader.modelLocation, -1);
     GLint linked = GL_FALSE;

@@ -11,9 +11,7 @@
 #include <string>
 #include <vector>
 
-using ::testing::AllOf;
-using ::testing::HasSubstr;
-using ::testing::Not;
+using ::testing::ContainsRegex;
 
 namespace {
 
@@ -263,13 +261,15 @@ protected:
     TempDir files;
 };
 
-TEST_P(TextureFailureTest, EndsTheProcessWithTheMessageAndWithoutThePath)
+// The message as it stands, then the file that failed on a line of its own. (A threadsafe
+// death test runs the test again in a fresh process, with a folder of its own.)
+TEST_P(TextureFailureTest, EndsTheProcessWithTheMessageThenTheFile)
 {
     const FailureCase& c = GetParam();
     const std::string path =
         c.content.empty() ? files.path() + "/" + c.fileName : files.write(c.fileName, c.content);
     EXPECT_EXIT((asNonInteractiveChild(), Texture(path)), ::testing::ExitedWithCode(1),
-                AllOf(HasSubstr(c.message), Not(HasSubstr(c.fileName))));
+                ContainsRegex(std::string(c.message) + "[^\n]*/" + c.fileName + "\n"));
 }
 
 INSTANTIATE_TEST_SUITE_P(BadFiles, TextureFailureTest, ::testing::ValuesIn(failureCases),
@@ -283,7 +283,7 @@ TEST_F(TextureStateTest, CubeMapWithABadFaceEndsTheProcess)
         paths[i] = files.write("face" + std::to_string(i) + ".tga", tgaFile(gradientImage(2, 2), 3, false));
     paths[4] = files.path() + "/missing_pos_z.tga";
     EXPECT_EXIT((asNonInteractiveChild(), loadCubeMap(paths)), ::testing::ExitedWithCode(1),
-                HasSubstr("texture laoding failed\n"));
+                ContainsRegex("texture laoding failed\n[^\n]*/missing_pos_z\\.tga\n"));
 }
 
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/trigonometric.hpp>
 
 #include <cmath>
 #include <string>
@@ -25,17 +26,35 @@ glm::vec3 lookDirection(const Camera& camera)
     return glm::vec3(glm::inverse(camera.getRotationMatrix()) * glm::vec4(0.0f, 0.0f, -1.0f, 0.0f));
 }
 
-TEST(CameraTest, StartsWithTheDocumentedValues)
+// What a fresh camera sees, rather than what its fields hold: from the eye at the origin, along
+// -Z, from a hundredth of a unit to forty units ahead, 60 degrees from top to bottom and as
+// wide as a 16:9 picture.
+TEST(CameraTest, AFreshCameraSeesFromAHundredthToFortyUnitsAheadThroughSixtyDegrees)
 {
     const Camera camera;
-    EXPECT_EQ(camera.position, glm::vec3(0.0f));
-    EXPECT_EQ(camera.characterPosition, glm::vec3(0.0f));
-    EXPECT_EQ(camera.yaw, 0.0f);
-    EXPECT_EQ(camera.pitch, 0.0f);
-    EXPECT_EQ(camera.fieldOfView, 60.0f);
-    EXPECT_EQ(camera.nearPlane, 0.01f);
-    EXPECT_EQ(camera.farPlane, 40.0f);
-    EXPECT_FLOAT_EQ(camera.aspectRatio, 16.0f / 9.0f);
+    const auto inView = [&](glm::vec3 point) {
+        const glm::vec4 clip = camera.getViewProjectionMatrix() * glm::vec4(point, 1.0f);
+        return clip.w > 0.0f && std::abs(clip.x) <= clip.w && std::abs(clip.y) <= clip.w && std::abs(clip.z) <= clip.w;
+    };
+    const float tan30 = std::tan(glm::radians(30.0f));
+    const struct {
+        const char* name;
+        glm::vec3 point;
+        bool seen;
+    } cases[] = {
+        {"just beyond the near plane", {0, 0, -0.011f}, true},
+        {"just before it", {0, 0, -0.009f}, false},
+        {"just before the far plane", {0, 0, -39.9f}, true},
+        {"just beyond it", {0, 0, -40.1f}, false},
+        {"behind the eye", {0, 0, 1}, false},
+        {"just inside the top edge", {0, 10 * tan30 * 0.99f, -10}, true},
+        {"just above it", {0, 10 * tan30 * 1.01f, -10}, false},
+        {"just inside the bottom edge", {0, -10 * tan30 * 0.99f, -10}, true},
+        {"just inside the right edge", {10 * tan30 * 16 / 9 * 0.99f, 0, -10}, true},
+        {"just right of it", {10 * tan30 * 16 / 9 * 1.01f, 0, -10}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(inView(c.point), c.seen) << c.name;
 }
 
 TEST(CameraTest, ProjectionMatchesTheRightHandedTableForSeveralSettings)

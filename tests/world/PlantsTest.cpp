@@ -163,6 +163,27 @@ TEST_F(PlantsTest, GrowthStopsAtThreeTimesThePlantedSizeAfterAboutSixtyOneSecond
     }
 }
 
+// Each empty slot gets one draw below (plants standing + 50), in row order; a planted slot gets
+// none. With three plants the run's first draws below 53 are these, and none of them plants.
+TEST_F(PlantsTest, SeedingDrawsBelowThePlantCountPlusFiftyForEmptySlotsOnly)
+{
+    Plants plants;
+    layOut(plants, {{0, 0, green}, {1, 2, red}, {2, 1, green}});
+    resetRandom();
+    plants.seed();
+    const double expected[4][4] = {
+        {green, 41, 23, 27},
+        {0, 36, red, 36},
+        {30, green, 49, 38},
+        {31, 34, 2, 14},
+    };
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 4; ++column)
+            EXPECT_EQ(plants.slotCodes[row][column], expected[row][column]) << row << ", " << column;
+    }
+    EXPECT_EQ(plants.greenCount + plants.redCount, 3u);
+}
+
 TEST_F(PlantsTest, DisintegrationReachesRedPlantsCloserThanOneAndThreeQuarters)
 {
     // The red plant at row 1, column 1 stands on (-1.75, 0, -1.75).

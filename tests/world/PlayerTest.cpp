@@ -4,6 +4,7 @@
 
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <BulletDynamics/Character/btKinematicCharacterController.h>
+#include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
@@ -129,6 +130,34 @@ TEST_F(PlayerTest, WalkingSpeedsForwardSidewaysAndDiagonally)
     }
     player->moveForward = player->moveBackward = player->moveLeft = player->moveRight = false;
     EXPECT_NEAR(glm::length(walkedInOneSecond()), 0.0f, 1e-3f) << "no key, (almost) no walk";
+}
+
+// The character steps up ledges as it walks: 0.35 by the controller's step, plus about a
+// quarter unit that the capsule's round bottom rides up on its own. A ledge of 0.55 is climbed
+// and one of 0.7 stops it; a step of 0.25 or 0.45 would move that line past one or the other.
+TEST_F(PlayerTest, WalkingClimbsALedgeOfFiftyFiveHundredthsButNotOneOfSevenTenths)
+{
+    standOnSlab();
+    for (const float height : {0.55f, 0.7f}) {
+        SCOPED_TRACE(height);
+        btConvexTriangleMeshShape shape(boxMesh(btVector3(-5, 0, -12), btVector3(5, height, -2)));
+        btRigidBody ledge(btRigidBody::btRigidBodyConstructionInfo(0, nullptr, &shape));
+        physics->world->addRigidBody(&ledge);
+        player->controller->warp(btVector3(0, 0.8f, 0));
+        runFrames(30);
+        player->moveForward = true;
+        runFrames(90);
+        player->moveForward = false;
+        const glm::vec3 reached = player->characterPosition();
+        physics->world->removeRigidBody(&ledge);
+        if (height < 0.6f) {
+            EXPECT_NEAR(reached.y, 0.8f + height, 0.05f) << "on top of the ledge";
+            EXPECT_LT(reached.z, -2.0f);
+        } else {
+            EXPECT_NEAR(reached.y, 0.8f, 0.05f) << "still on the slab";
+            EXPECT_GT(reached.z, -2.0f) << "stopped at the ledge's edge";
+        }
+    }
 }
 
 TEST_F(PlayerTest, TurningByFourHundredFiftyPixelsFacesTheCharacterTowardsPlusX)
@@ -280,18 +309,30 @@ TEST_F(PlayerTest, StrikesStartOnlyAfterTheFirstCycleAndLastAboutAThirdOfASecond
     }
 }
 
-TEST_F(PlayerTest, TheStrikeTurnsTheArmThroughThreeAxes)
+// Where the strike carries the arm: the hand (the arm's local -Y) starts ahead of the body (-Z)
+// at shoulder height, and the strike sweeps it down and back past the body, out to the right,
+// while the shoulder stays where the character stands.
+TEST_F(PlayerTest, TheStrikeSweepsTheHandFromAheadDownAndBackPastTheBody)
 {
     player->createController();
     player->controller->warp(btVector3(1, 2, 3));
     player->strikeReady = true;
     player->swinging = true;
     player->updateAnimation(frame);
+    player->swinging = false;
     ASSERT_TRUE(player->striking);
-    const float angle = player->strikeAngle;
-    glm::mat4 expected = glm::translate(glm::mat4(1.0f), glm::vec3(1, 2, 3));
-    expected = glm::rotate(expected, angle, glm::vec3(1, 0, 0));
-    expected = glm::rotate(expected, (2 - angle) * 0.25f, glm::vec3(0, 0, 1));
-    expected = glm::rotate(expected, (1 - angle) / 3, glm::vec3(0, 1, 0));
-    EXPECT_EQ(player->strikeMatrix, expected);
+    const auto hand = [&] { return glm::vec3(player->strikeMatrix * glm::vec4(0, -1, 0, 0)); };
+    const glm::vec3 first = hand();
+    EXPECT_LT(first.z, -0.9f) << "ahead";
+    EXPECT_NEAR(first.y, 0.0f, 0.15f) << "at shoulder height";
+    glm::vec3 last = first;
+    while (player->striking) {
+        last = hand();
+        EXPECT_EQ(glm::vec3(player->strikeMatrix[3]), glm::vec3(1, 2, 3)) << "the shoulder stays put";
+        EXPECT_NEAR(glm::length(last), 1.0f, 1e-5f) << "a turn, not a stretch";
+        player->updateAnimation(frame);
+    }
+    EXPECT_GT(last.z, 0.4f) << "behind";
+    EXPECT_LT(last.y, -0.4f) << "below";
+    EXPECT_GT(last.x, 0.5f) << "to the right";
 }

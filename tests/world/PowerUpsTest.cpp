@@ -18,6 +18,17 @@ namespace {
 
 constexpr float frame = 1.0f / 60.0f;
 
+// A chunk of silence that owns its samples, as a loaded sound does: the mixer thread may still
+// be playing it until the Sound frees it, so its samples must live exactly as long.
+Mix_Chunk* silentChunk(Uint32 bytes)
+{
+    auto* samples = static_cast<Uint8*>(SDL_calloc(bytes, 1));
+    Mix_Chunk* chunk = Mix_QuickLoad_RAW(samples, bytes);
+    // Mix_FreeChunk releases the samples with SDL_free.
+    chunk->allocated = 1;
+    return chunk;
+}
+
 const std::vector<glm::vec3> startPositions{{-8, 3, -6}, {8, 3, -6}, {-8, 3, 6}, {8, 3, 6}, {0, 3, -10}, {0, 3, 10}};
 
 class PowerUpsTest : public WorldTest {
@@ -83,9 +94,8 @@ TEST_F(PowerUpsTest, TwoInReachChargeOnceWithOneSoundAndOneLine)
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     Sound sound;
     ASSERT_TRUE(sound.soundSystem);
-    std::vector<Uint8> silence(44100 * 4, 0);
     Mix_FreeChunk(sound.energySound);
-    sound.energySound = Mix_QuickLoad_RAW(silence.data(), static_cast<Uint32>(silence.size()));
+    sound.energySound = silentChunk(44100 * 4);
     gameState.sound = &sound;
 
     Player player;
@@ -149,6 +159,33 @@ TEST_F(PowerUpsTest, TheOldestWaitingComesBackWhenTheDrawIsOne)
     EXPECT_EQ(powerUps.live[1], glm::vec3(8, 30, 6)) << "the first collected, 30 units up";
     EXPECT_THAT(powerUps.waiting, testing::ElementsAre(startPositions[0], startPositions[1], startPositions[2],
                                                        startPositions[5]));
+}
+
+// The chance of a return shrinks with the power-ups still live: one draw below 3 x live per
+// second, and only a 1 brings one back. The run's draws below 9 are 5, 8, 7, 4, 8, 1; below 15
+// the first 1 is the thirteenth. A range of 3, or of the live count alone, would bring one back
+// in the third second.
+TEST_F(PowerUpsTest, WithSeveralLiveTheDrawRangeIsThreeTimesTheLiveCount)
+{
+    struct Case {
+        int live;
+        int secondOfReturn;
+    };
+    for (const Case c : {Case{3, 6}, Case{5, 13}}) {
+        resetRandom();
+        PowerUps fresh(nullptr, &frustum);
+        for (const glm::vec3& position : startPositions)
+            fresh.addPowerUp(position);
+        for (int index = 0; index < 6 - c.live; ++index)
+            ASSERT_TRUE(fresh.collect(startPositions[index].x, startPositions[index].y, startPositions[index].z));
+        int second = 0;
+        while (fresh.activeCount == c.live && second < 100) {
+            fresh.spawn();
+            ++second;
+        }
+        EXPECT_EQ(second, c.secondOfReturn) << c.live << " live";
+        EXPECT_EQ(fresh.activeCount, c.live + 1) << c.live << " live";
+    }
 }
 
 TEST_F(PowerUpsTest, WithNoneLiveTheOldestComesBackAtOnceWithoutADraw)

@@ -66,6 +66,9 @@ TEST_F(RandomTest, DrawsAtOrBeyondTheLastWholeMultipleAreRejected)
         {"3 rejects 32766", 3, 32766, true},
         {"3 rejects 32767", 3, 32767, true},
         {"32768 returns the raw draw", 32768, 32767, false},
+        // Beyond the draws' reach no multiple fits at all: rejection would spin for ever.
+        {"40000 returns the raw draw", 40000, 32767, false},
+        {"the largest int returns the raw draw", 2147483647, 32767, false},
     };
     for (const Case& c : cases) {
         const int following = positionBeforeDraw(c.draw);

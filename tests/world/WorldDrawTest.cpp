@@ -42,8 +42,10 @@ protected:
     }
     void TearDown() override { glDeleteQueries(1, &query); }
 
-    Model* modelWithTriangles(int count)
+    Model* modelWithTriangles(int count, Shader* program = nullptr)
     {
+        if (!program)
+            program = shader.get();
         std::vector<float> positions;
         std::vector<float> normals;
         std::vector<unsigned> indices;
@@ -56,11 +58,11 @@ protected:
             }
         }
         const glm::vec4 colour(1, 0, 0, 1);
-        auto model = std::make_unique<Model>(shader.get(), nullptr);
+        auto model = std::make_unique<Model>(program, nullptr);
         model->meshes.push_back(new types::MeshRenderer(
             positions.data(), static_cast<unsigned>(positions.size()), indices.data(),
             static_cast<unsigned>(indices.size()), normals.data(), static_cast<unsigned>(normals.size()), nullptr, 0,
-            nullptr, 0, shader.get(), nullptr, &colour, nullptr));
+            nullptr, 0, program, nullptr, &colour, nullptr));
         models.push_back(std::move(model));
         return models.back().get();
     }
@@ -142,6 +144,43 @@ TEST_F(WorldDrawTest, ThePlayerDrawsItsFiveModelsWithTheGlowingSaberWhileCharged
     gameState.robotModel->visible = false;
     EXPECT_EQ(trianglesDrawnBy([&] { player.draw(); }), 6u);
     EXPECT_EQ(trianglesDrawnBy([&] { player.drawShadow(); }), 6u);
+}
+
+// The right arm and the saber in its hand get programs of their own, so each keeps the model
+// matrix it was last drawn with.
+TEST_F(WorldDrawTest, WhileStrikingTheRightArmAndTheSaberAreDrawnWithTheStrikeMatrix)
+{
+    PhysicsWorld physics;
+    gameState.dynamicsWorld = physics.world;
+    Shader armProgram("Verdaxis/Shader/ColorShader.vertex", "Verdaxis/Shader/ColorShader.fragment", &light);
+    Shader saberProgram("Verdaxis/Shader/ColorShader.vertex", "Verdaxis/Shader/ColorShader.fragment", &light);
+    gameState.robotModel = modelWithTriangles(1);
+    gameState.leftArmModel = modelWithTriangles(1);
+    gameState.rightArmModel = modelWithTriangles(1, &armProgram);
+    gameState.lightsaberModel = modelWithTriangles(1, &saberProgram);
+    gameState.lightsaberGlowModel = modelWithTriangles(1);
+    Player player;
+    player.createController();
+    player.controller->warp(btVector3(1, 2, 3));
+    const auto drawnWith = [](const Shader& program) {
+        glm::mat4 matrix(0.0f);
+        glGetUniformfv(program.program, glGetUniformLocation(program.program, "model"), &matrix[0][0]);
+        return matrix;
+    };
+
+    player.draw();
+    const glm::mat4 resting = drawnWith(armProgram);
+    EXPECT_EQ(drawnWith(saberProgram), resting) << "the saber is held in the right hand";
+
+    player.strikeReady = true;
+    player.swinging = true;
+    player.updateAnimation(1.0f / 60.0f);
+    ASSERT_TRUE(player.striking);
+    ASSERT_NE(player.strikeMatrix, resting);
+    player.draw();
+    EXPECT_EQ(drawnWith(armProgram), player.strikeMatrix);
+    EXPECT_EQ(drawnWith(saberProgram), player.strikeMatrix);
+    EXPECT_EQ(player.rightArmMatrix, player.strikeMatrix) << "and the next shadow pass casts the struck arm";
 }
 
 TEST_F(WorldDrawTest, SceneryShadowsFollowTheLastScenePassVerdict)
