@@ -25,11 +25,24 @@ struct ShadowMap;
 // fills it, shutdown releases part of it, the end of the process reclaims the rest. Tests reset
 // it by assigning a fresh GameState.
 struct GameState {
+    // The window's size in screen coordinates: the command line's until the window exists, then
+    // whatever size it really has (the monitor's mode in full screen), kept current on resizes.
     int windowWidth = 1024;
     int windowHeight = 768;
     int refreshRate = 60;
     bool fullscreen = false;
     GLFWwindow* window = nullptr;
+    // What the picture is drawn at: the window's framebuffer in pixels, kept current on resizes;
+    // 0 while the window is minimised.
+    int framebufferWidth = 1024;
+    int framebufferHeight = 768;
+    // Where and how large the window was before it went full screen, for F11 to go back to.
+    struct Placement {
+        int x = 0;
+        int y = 0;
+        int width = 1024;
+        int height = 768;
+    } windowed;
 
     double deltaTime = 0.0;
     double physicsAccumulator = 0.0;
@@ -96,7 +109,8 @@ struct GameState {
     Plants* plants = nullptr;
     Player* player = nullptr;
 
-    // Off-screen render targets (GL names), made once at the start-up window size.
+    // Off-screen render targets (GL names), made at the start-up framebuffer size; the window-sized
+    // ones get new storage, under the same names, when the framebuffer size changes.
     ShadowMap* shadowMap = nullptr;
     unsigned int sceneFramebuffer = 0;
     unsigned int sceneColorTexture = 0;
@@ -104,6 +118,9 @@ struct GameState {
     unsigned int sceneDepthTexture = 0;
     unsigned int glowFramebuffer = 0;
     unsigned int glowTexture = 0;
+    // The size the window-sized targets were last given storage at.
+    int targetWidth = 0;
+    int targetHeight = 0;
     unsigned int quadVertexBuffer = 0;
     unsigned int quadTexCoordBuffer = 0;
     // Made by the first normal frame, not with the other targets.

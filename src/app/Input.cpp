@@ -2,6 +2,7 @@
 
 #include "app/GameState.h"
 #include "app/KeyReader.h"
+#include "app/Window.h"
 #include "audio/Sound.h"
 #include "world/Camera.h"
 #include "world/Plants.h"
@@ -120,6 +121,12 @@ void pollKeyboard()
 
 void onKey(GLFWwindow*, int key, int, int action, int)
 {
+    // Acted on as the press arrives, so a tap between two frames counts; a held key repeats
+    // nothing.
+    if (key == GLFW_KEY_F11 && action == GLFW_PRESS) {
+        toggleFullscreen(gameState);
+        return;
+    }
     if (action == GLFW_PRESS)
         notePress(key);
     if (action != GLFW_RELEASE)

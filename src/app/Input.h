@@ -7,8 +7,9 @@ struct GLFWwindow;
 // release callback clears them.
 void pollKeyboard();
 
-// GLFW key callback: a release of W, S, D, A or F clears its flag; a press of a key that acts
-// on a tap (the toggles, Space, Escape) is latched for the next reading of that key.
+// GLFW key callback: a release of W, S, D, A or F clears its flag; a press of F11 switches
+// between full screen and a window; a press of a key that acts on a tap (the toggles, Space,
+// Escape) is latched for the next reading of that key.
 void onKey(GLFWwindow* window, int key, int scanCode, int action, int modifiers);
 
 // GLFW scroll callback: the vertical offset zooms the camera.

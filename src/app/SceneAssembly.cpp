@@ -3,6 +3,7 @@
 #include "app/GameState.h"
 #include "app/Input.h"
 #include "app/SceneLayout.h"
+#include "app/Window.h"
 #include "audio/Sound.h"
 #include "pipeline/RenderTargets.h"
 #include "pipeline/ShadowMap.h"
@@ -49,7 +50,7 @@ void setFixedGlState()
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
-    glViewport(0, 0, gameState.windowWidth, gameState.windowHeight);
+    glViewport(0, 0, gameState.framebufferWidth, gameState.framebufferHeight);
 }
 
 Shader* shader(const char* vertexFile, const char* fragmentFile)
@@ -83,7 +84,7 @@ void assembleScene()
 
     gameState.camera = new Camera();
     gameState.camera->aspectRatio =
-        static_cast<float>(gameState.windowWidth) / static_cast<float>(gameState.windowHeight);
+        static_cast<float>(gameState.framebufferWidth) / static_cast<float>(gameState.framebufferHeight);
 
     setUpInput();
     setFixedGlState();
@@ -92,7 +93,7 @@ void assembleScene()
     gameState.viewFrustum = new ViewFrustum();
     buildShaders();
 
-    gameState.text = new Text(gameState.windowWidth, gameState.windowHeight, gameState.textShader);
+    gameState.text = new Text(gameState.framebufferWidth, gameState.framebufferHeight, gameState.textShader);
     gameState.modelLoader = new ModelLoader();
     // The X files are crossed on purpose: face 0, the +X side of the cube, shows "neg_x".
     gameState.skybox = new Skybox("Verdaxis/Models/skybox/",
@@ -106,4 +107,5 @@ void assembleScene()
     createRenderTargets();
 
     gameState.sound = new Sound();
+    followWindowSize();
 }

@@ -1,6 +1,7 @@
 #include "pipeline/FrameRenderer.h"
 
 #include "app/GameState.h"
+#include "pipeline/RenderTargets.h"
 #include "pipeline/ShadowMap.h"
 #include "render/Shader.h"
 #include "render/Skybox.h"
@@ -18,7 +19,6 @@ void renderWireframe()
     GameState& g = gameState;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    // Left as lines on purpose: the HUD drawn after this frame shows as outlines too.
     glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
     drawSkybox();
     g.rock3Object->draw();
@@ -32,6 +32,8 @@ void renderWireframe()
     g.cylinderObject->draw();
     g.iceBlockObject->draw();
     g.player->draw();
+    // Filled again for the HUD drawn over this frame: text drawn as outlines cannot be read.
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
 }
 
 void shadowPass()
@@ -51,7 +53,7 @@ void scenePass()
     glBindFramebuffer(GL_FRAMEBUFFER, g.sceneFramebuffer);
     const GLenum outputs[] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
     glDrawBuffers(2, outputs);
-    glViewport(0, 0, g.windowWidth, g.windowHeight);
+    glViewport(0, 0, g.framebufferWidth, g.framebufferHeight);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, g.shadowMap->depthTexture);
@@ -69,14 +71,8 @@ void scenePass()
     g.cylinderObject->draw();
     g.rock3Object->draw();
     g.player->draw();
-    // The ice block goes last so it blends over everything else. The destination factor is one
-    // minus the destination colour, which gives the ice its bright, washed-out look.
-    if (g.transparency)
-        glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_DST_COLOR);
-    g.iceBlockObject->draw();
-    if (g.transparency)
-        glDisable(GL_BLEND);
+    // Last, so that it blends over everything else.
+    drawIceBlock();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -89,8 +85,8 @@ void bindSampler(GLuint program, const char* name, GLint unit, GLuint texture)
 
 void setImageSize(GLuint program)
 {
-    glUniform2f(glGetUniformLocation(program, "imageSize"), static_cast<float>(gameState.windowWidth),
-                static_cast<float>(gameState.windowHeight));
+    glUniform2f(glGetUniformLocation(program, "imageSize"), static_cast<float>(gameState.framebufferWidth),
+                static_cast<float>(gameState.framebufferHeight));
 }
 
 void glowPass()
@@ -128,6 +124,8 @@ void compositePass()
 
 void renderFrame()
 {
+    if (!fitRenderTargets())
+        return;
     if (gameState.wireframe) {
         renderWireframe();
         return;
@@ -136,6 +134,24 @@ void renderFrame()
     scenePass();
     glowPass();
     compositePass();
+}
+
+void drawIceBlock()
+{
+    GameState& g = gameState;
+    // The destination factor is one minus the destination colour, which gives the ice its bright,
+    // washed-out look. Blending applies to both outputs; the glow output is masked so the ice
+    // leaves the halo of whatever glows behind it as it was (blended, it darkened and tinted it).
+    if (g.transparency) {
+        glEnable(GL_BLEND);
+        glColorMaski(1, GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    }
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_DST_COLOR);
+    g.iceBlockObject->draw();
+    if (g.transparency) {
+        glDisable(GL_BLEND);
+        glColorMaski(1, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    }
 }
 
 void drawFullScreenQuad()

@@ -12,13 +12,25 @@ namespace {
 constexpr GLfloat quadPositions[12] = {-1, -1, 1, -1, 1, 1, 1, 1, -1, 1, -1, -1};
 constexpr GLfloat quadTexCoords[12] = {0, 0, 1, 0, 1, 1, 1, 1, 0, 1, 0, 0};
 
+// Level 0 of the bound texture at the framebuffer's size, no data.
+void allocateColour()
+{
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, gameState.framebufferWidth, gameState.framebufferHeight, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, nullptr);
+}
+
+void allocateDepth()
+{
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, gameState.framebufferWidth, gameState.framebufferHeight, 0,
+                 GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+}
+
 GLuint createWindowSizedColorTexture()
 {
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, gameState.windowWidth, gameState.windowHeight, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, nullptr);
+    allocateColour();
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -58,8 +70,7 @@ void createSceneTargets()
     // No sampling parameters: the composite pass reads it as it is.
     glGenTextures(1, &gameState.sceneDepthTexture);
     glBindTexture(GL_TEXTURE_2D, gameState.sceneDepthTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, gameState.windowWidth, gameState.windowHeight, 0,
-                 GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    allocateDepth();
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, gameState.sceneDepthTexture, 0);
 
     // The scene programs write the lit colour to output 0 and what should glow to output 1.
@@ -87,4 +98,28 @@ void createRenderTargets()
     createGlowTargets();
     gameState.quadVertexBuffer = createStaticBuffer(quadPositions);
     gameState.quadTexCoordBuffer = createStaticBuffer(quadTexCoords);
+    gameState.targetWidth = gameState.framebufferWidth;
+    gameState.targetHeight = gameState.framebufferHeight;
+}
+
+bool fitRenderTargets()
+{
+    GameState& g = gameState;
+    if (g.framebufferWidth <= 0 || g.framebufferHeight <= 0)
+        return false;
+    if (g.framebufferWidth == g.targetWidth && g.framebufferHeight == g.targetHeight)
+        return true;
+    // New storage under the same names: the framebuffers keep their attachments.
+    for (const GLuint texture : {g.sceneColorTexture, g.sceneLightsaberTexture, g.glowTexture}) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        allocateColour();
+    }
+    glBindTexture(GL_TEXTURE_2D, g.sceneDepthTexture);
+    allocateDepth();
+    glBindTexture(GL_TEXTURE_2D, 0);
+    g.targetWidth = g.framebufferWidth;
+    g.targetHeight = g.framebufferHeight;
+    // The wireframe view sets no viewport of its own: it draws with the one it finds.
+    glViewport(0, 0, g.framebufferWidth, g.framebufferHeight);
+    return true;
 }

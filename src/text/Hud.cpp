@@ -17,6 +17,10 @@ constexpr unsigned plantSlots = 16;
 constexpr int pointsPerPlant = 15;
 constexpr float textScale = 0.4f;
 constexpr float panelScale = 0.3f;
+// From the slot line's baseline down to the points line's: the pitch of the rows at the top.
+constexpr float rowPitch = 26.0f;
+// The least room between two lines side by side: one character by the centring estimate.
+constexpr float lineGap = 8.0f;
 
 HudLine& add(HudLines& hud, float x, float y, float scale, const glm::vec3& colour)
 {
@@ -54,6 +58,44 @@ void addStatus(HudLines& hud, unsigned taken, unsigned red, float top)
     centre(line);
 }
 
+struct Box {
+    float left;
+    float right;
+    float bottom;
+    float top;
+};
+
+Box boxOf(const HudLine& line)
+{
+    const Text::Extent extent = gameState.text->extent(line.text, line.scale);
+    return {line.x + extent.left, line.x + extent.right, line.y + extent.bottom, line.y + extent.top};
+}
+
+bool clear(const Box& a, const Box& b)
+{
+    return a.right + lineGap <= b.left || b.right + lineGap <= a.left || a.top <= b.bottom || b.top <= a.bottom;
+}
+
+bool clearOfOthers(const HudLines& hud, int index)
+{
+    const Box box = boxOf(hud.lines[static_cast<std::size_t>(index)]);
+    for (int other = 0; other < hud.count; ++other) {
+        if (other != index && !clear(box, boxOf(hud.lines[static_cast<std::size_t>(other)])))
+            return false;
+    }
+    return true;
+}
+
+// The status line keeps the top row while it clears the slot count and the frame rate there.
+// On a window too narrow for that it moves down a row at a time until it clears every line; the
+// rows below the points line are free down to the panel at the bottom.
+void fitStatus(HudLines& hud, int status)
+{
+    constexpr int lowestRow = 4;
+    for (int row = 0; row < lowestRow && !clearOfOthers(hud, status); ++row)
+        hud.lines[static_cast<std::size_t>(status)].y -= rowPitch;
+}
+
 void addConfigPanel(HudLines& hud)
 {
     addText(hud, "config - turn off/on with F7", 10.0f, 100.0f, panelScale, lime);
@@ -68,28 +110,33 @@ void addConfigPanel(HudLines& hud)
 HudLines Hud::compose()
 {
     HudLines hud;
-    const auto width = static_cast<float>(gameState.windowWidth);
-    const float top = static_cast<float>(gameState.windowHeight) - 24.5f;
+    const auto width = static_cast<float>(gameState.framebufferWidth);
+    const float top = static_cast<float>(gameState.framebufferHeight) - 24.5f;
     Plants& plants = *gameState.plants;
 
     if (gameState.showFps) {
         HudLine& fps = add(hud, width - 100.5f, top, textScale, blue);
         std::snprintf(fps.text, sizeof fps.text, "FPS: %s", gameState.fpsText.c_str());
     }
+    const int status = hud.count;
     addStatus(hud, plants.greenCount + plants.redCount, plants.redCount, top);
     addText(hud, plants.slotsText().c_str(), 14.5f, top, textScale, blue);
 
-    HudLine& points = add(hud, 14.5f, static_cast<float>(gameState.windowHeight) - 50.5f, textScale, blue);
+    HudLine& points = add(hud, 14.5f, top - rowPitch, textScale, blue);
     std::snprintf(points.text, sizeof points.text, "Points: %d",
                   static_cast<int>(plants.destroyedCount) * pointsPerPlant);
 
     if (gameState.showConfig)
         addConfigPanel(hud);
+    fitStatus(hud, status);
     return hud;
 }
 
 void Hud::draw()
 {
+    // A minimised window has nothing to draw into.
+    if (gameState.framebufferWidth <= 0 || gameState.framebufferHeight <= 0)
+        return;
     const HudLines hud = compose();
     for (int index = 0; index < hud.count; ++index) {
         const HudLine& line = hud.lines[static_cast<std::size_t>(index)];
@@ -108,5 +155,5 @@ void Hud::drawCentred(std::string_view line, float y, const glm::vec3& colour)
 float Hud::centredLeft(int length)
 {
     // Integer arithmetic on purpose: the width is an estimate of 8 pixels per character.
-    return static_cast<float>(gameState.windowWidth / 2 - (length / 2) * 8);
+    return static_cast<float>(gameState.framebufferWidth / 2 - (length / 2) * 8);
 }

@@ -60,15 +60,20 @@ bool rasterizeGlyph(FT_FaceRec_* face, unsigned code, RasterGlyph& glyph)
 }
 
 Text::Text(int windowWidth, int windowHeight, Shader* textShader)
-    : width(windowWidth)
-    , height(windowHeight)
-    , projection(glm::ortho(0.0f, static_cast<float>(windowWidth), 0.0f, static_cast<float>(windowHeight)))
-    , shader(textShader)
+    : shader(textShader)
 {
+    resize(windowWidth, windowHeight);
     loadGlyphs();
     createQuad();
     textColorLocation = glGetUniformLocation(shader->program, "textColor");
     projectionLocation = glGetUniformLocation(shader->program, "projection");
+}
+
+void Text::resize(int windowWidth, int windowHeight)
+{
+    width = windowWidth;
+    height = windowHeight;
+    projection = glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height));
 }
 
 Text::~Text()
@@ -165,4 +170,30 @@ void Text::renderText(std::string_view text, float x, float y, float scale, glm:
     glBindVertexArray(0);
     glBindTexture(GL_TEXTURE_2D, 0);
     glDisable(GL_BLEND);
+}
+
+Text::Extent Text::extent(std::string_view text, float scale) const
+{
+    Extent box;
+    bool empty = true;
+    float x = 0.0f;
+    // The quads of renderText, character by character; one without pixels covers nothing.
+    for (const char character : text) {
+        const auto found = glyphs.find(character);
+        if (found == glyphs.end())
+            continue;
+        const Glyphs& glyph = found->second;
+        if (glyph.size.x > 0 && glyph.size.y > 0) {
+            const float left = x + static_cast<float>(glyph.bearing.x) * scale;
+            const float bottom = -static_cast<float>(glyph.size.y - glyph.bearing.y) * scale;
+            const float right = left + static_cast<float>(glyph.size.x) * scale;
+            const float top = bottom + static_cast<float>(glyph.size.y) * scale;
+            box = empty ? Extent{left, right, bottom, top}
+                        : Extent{std::min(box.left, left), std::max(box.right, right), std::min(box.bottom, bottom),
+                                 std::max(box.top, top)};
+            empty = false;
+        }
+        x += static_cast<float>(glyph.advance >> 6) * scale;
+    }
+    return box;
 }

@@ -43,6 +43,15 @@ public:
         GLuint advance = 0;
     };
 
+    // The box the quads of a string cover, relative to the pen position and baseline, in pixels:
+    // what renderText would draw at (0, 0). All zero for a string that draws nothing.
+    struct Extent {
+        float left = 0.0f;
+        float right = 0.0f;
+        float bottom = 0.0f;
+        float top = 0.0f;
+    };
+
     Text(int windowWidth, int windowHeight, Shader* textShader);
     ~Text();
     Text(const Text&) = delete;
@@ -52,6 +61,11 @@ public:
     // The text comes by value as a view, so the HUD's lines reach the screen without a copy
     // on the heap every frame.
     void renderText(std::string_view text, float x, float y, float scale, glm::vec3 color);
+
+    Extent extent(std::string_view text, float scale) const;
+
+    // Text positions are framebuffer pixels: a new framebuffer size gives a new projection.
+    void resize(int windowWidth, int windowHeight);
 
     int width = 0;
     int height = 0;

@@ -5,6 +5,7 @@
 namespace {
 
 std::vector<DrawRecord>* recording = nullptr;
+std::vector<TextureAllocation>* allocations = nullptr;
 
 template <typename Function>
 Function driverFunction(const char* name)
@@ -52,18 +53,41 @@ void GLAPIENTRY glDrawArrays(GLenum mode, GLint first, GLsizei count)
     driver(mode, first, count);
 }
 
+void GLAPIENTRY glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height,
+                             GLint border, GLenum format, GLenum type, const void* pixels)
+{
+    using Function = void(GLAPIENTRY*)(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*);
+    static const auto driver = driverFunction<Function>("glTexImage2D");
+    if (allocations) {
+        TextureAllocation allocation;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &allocation.texture);
+        allocation.width = width;
+        allocation.height = height;
+        allocations->push_back(allocation);
+    }
+    driver(target, level, internalFormat, width, height, border, format, type, pixels);
+}
+
 DrawTrace::DrawTrace()
 {
     recording = new std::vector<DrawRecord>();
+    allocations = new std::vector<TextureAllocation>();
 }
 
 DrawTrace::~DrawTrace()
 {
     delete recording;
     recording = nullptr;
+    delete allocations;
+    allocations = nullptr;
 }
 
 const std::vector<DrawRecord>& DrawTrace::draws() const
 {
     return *recording;
+}
+
+const std::vector<TextureAllocation>& DrawTrace::textureAllocations() const
+{
+    return *allocations;
 }

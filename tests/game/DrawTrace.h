@@ -17,7 +17,15 @@ struct DrawRecord {
     GLint polygonMode = 0;
 };
 
-// Records every glDrawElements and glDrawArrays of this process while it lives. The calls still
+// Storage given to a texture level with glTexImage2D.
+struct TextureAllocation {
+    GLint texture = 0;
+    GLsizei width = 0;
+    GLsizei height = 0;
+};
+
+// Records every glDrawElements and glDrawArrays of this process while it lives, and every
+// glTexImage2D. The calls still
 // go to the real driver: the trace only asks the driver for its state before each one, the way a
 // GL tracer would, so a test can see what a draw in the middle of a frame was drawn with.
 class DrawTrace {
@@ -28,4 +36,5 @@ public:
     DrawTrace& operator=(const DrawTrace&) = delete;
 
     const std::vector<DrawRecord>& draws() const;
+    const std::vector<TextureAllocation>& textureAllocations() const;
 };

@@ -284,4 +284,136 @@ TEST(GameWindow, ShowsSkyGroundRobotAndHudAndAnswersTheDisplayKeys)
     EXPECT_EQ(game.holdKeyUntilExit(window, "Escape", 60s), 0);
 }
 
+struct Geometry {
+    int x = -1;
+    int y = -1;
+    int width = 0;
+    int height = 0;
+    bool operator==(const Geometry&) const = default;
+};
+
+Geometry geometry(const std::string& window)
+{
+    const std::string shell = runCommand({"xdotool", "getwindowgeometry", "--shell", window});
+    Geometry found;
+    const std::regex entry("(X|Y|WIDTH|HEIGHT)=(-?[0-9]+)");
+    for (auto it = std::sregex_iterator(shell.begin(), shell.end(), entry); it != std::sregex_iterator(); ++it) {
+        const std::string name = (*it)[1];
+        const int value = std::stoi((*it)[2]);
+        (name == "X" ? found.x : name == "Y" ? found.y : name == "WIDTH" ? found.width : found.height) = value;
+    }
+    return found;
+}
+
+bool geometryBecomes(const std::string& window, const Geometry& wanted)
+{
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (geometry(window) != wanted && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(200ms);
+    return geometry(window) == wanted;
+}
+
+// One quick tap, as a player's finger gives it.
+void tap(const std::string& window, const std::string& key)
+{
+    runCommand({"xdotool", "windowfocus", "--sync", window, "key", key});
+}
+
+// Polls the window's screenshot until `wanted` holds (or `timeout` passes) and returns the last.
+Screenshot screenshotWhen(const std::string& window, const std::function<bool(const Screenshot&)>& wanted,
+                          std::chrono::milliseconds timeout = 60s)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    Screenshot shot = screenshot(window);
+    while (!wanted(shot) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(300ms);
+        shot = screenshot(window);
+    }
+    return shot;
+}
+
+// The whole window carries the picture: sky across the top, ground across the bottom (the
+// robot stands in the middle), the slot and points lines in the top-left corner and the
+// panel in the bottom-left one. A picture stuck at an older, smaller size leaves the top and
+// the right black and takes the HUD with it.
+bool filledWithHud(const Screenshot& shot, int width, int height)
+{
+    if (shot.width != width || shot.height != height)
+        return false;
+    const int top = height / 8;
+    const int band = height / 10;
+    return shot.count(0, 0, width, top, notBlack) > width * top * 9 / 10 &&
+           shot.count(0, height - band, width / 3, height, notBlack) > width / 3 * band * 9 / 10 &&
+           shot.count(width * 2 / 3, height - band, width, height, notBlack) > width / 3 * band * 9 / 10 &&
+           shot.count(10, 0, 300, 60, bluishText) > 40 && shot.count(0, height - 118, 300, height, limeText) > 100;
+}
+
+std::string describe(const Screenshot& shot)
+{
+    return std::to_string(shot.width) + " x " + std::to_string(shot.height) + ", " +
+           std::to_string(shot.count(0, 0, shot.width, shot.height / 8, notBlack)) + " lit pixels in the top eighth, " +
+           std::to_string(shot.count(10, 0, 300, 60, bluishText)) + " HUD pixels at the top left";
+}
+
+TEST(GameWindow, FullScreenAtASizeTheScreenLacksFillsTheWholeScreenAndF11GivesAWindowOfThatSize)
+{
+    // The display is 1280 x 1024 and has no 800 x 600 mode.
+    GameProcess game({.arguments = {"800", "600", "1", "60"}});
+    const std::string window = game.waitForWindow(30s);
+    ASSERT_FALSE(window.empty()) << game.standardOutput() << game.standardError();
+    ASSERT_TRUE(waitForFrames(game, window)) << game.windowTitle(window);
+    Screenshot shot = screenshotWhen(window, [](const Screenshot& s) { return filledWithHud(s, 1280, 1024); });
+    EXPECT_TRUE(filledWithHud(shot, 1280, 1024)) << describe(shot);
+
+    tap(window, "F11");
+    EXPECT_TRUE(geometryBecomes(window, {240, 212, 800, 600})) << "the size asked for, centred on the screen";
+    shot = screenshotWhen(window, [](const Screenshot& s) { return filledWithHud(s, 800, 600); });
+    EXPECT_TRUE(filledWithHud(shot, 800, 600)) << describe(shot);
+    EXPECT_EQ(game.holdKeyUntilExit(window, "Escape", 60s), 0);
+    EXPECT_EQ(game.standardError().find("GL:"), std::string::npos) << game.standardError();
+}
+
+TEST(GameWindow, ResizedWindowIsFilledWithTheHudAtTheTopLeft)
+{
+    GameProcess game({.arguments = {"640", "480", "0", "60"}});
+    const std::string window = game.waitForWindow(30s);
+    ASSERT_FALSE(window.empty()) << game.standardOutput() << game.standardError();
+    ASSERT_TRUE(waitForFrames(game, window)) << game.windowTitle(window);
+    Screenshot shot = screenshotWhen(window, [](const Screenshot& s) { return filledWithHud(s, 640, 480); });
+    EXPECT_TRUE(filledWithHud(shot, 640, 480)) << describe(shot);
+
+    for (const auto& [width, height] : {std::pair{1000, 700}, std::pair{700, 900}}) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        runCommand({"xdotool", "windowsize", window, std::to_string(width), std::to_string(height)});
+        shot = screenshotWhen(window, [&](const Screenshot& s) { return filledWithHud(s, width, height); });
+        EXPECT_TRUE(filledWithHud(shot, width, height)) << describe(shot);
+    }
+    EXPECT_EQ(game.holdKeyUntilExit(window, "Escape", 60s), 0);
+    EXPECT_EQ(game.standardError().find("GL:"), std::string::npos) << game.standardError();
+}
+
+TEST(GameWindow, F11SwitchesToFullScreenAndBackToTheEarlierSizeAndPlace)
+{
+    GameProcess game({});
+    const std::string window = game.waitForWindow(30s);
+    ASSERT_FALSE(window.empty()) << game.standardOutput() << game.standardError();
+    ASSERT_TRUE(waitForFrames(game, window)) << game.windowTitle(window);
+    runCommand({"xdotool", "windowmove", window, "100", "80"});
+    const Geometry placed{100, 80, 1024, 768};
+    ASSERT_TRUE(geometryBecomes(window, placed));
+
+    tap(window, "F11");
+    EXPECT_TRUE(geometryBecomes(window, {0, 0, 1280, 1024}));
+    Screenshot shot = screenshotWhen(window, [](const Screenshot& s) { return filledWithHud(s, 1280, 1024); });
+    EXPECT_TRUE(filledWithHud(shot, 1280, 1024)) << describe(shot);
+
+    tap(window, "F11");
+    EXPECT_TRUE(geometryBecomes(window, placed)) << "back where it was";
+    shot = screenshotWhen(window, [](const Screenshot& s) { return filledWithHud(s, 1024, 768); });
+    EXPECT_TRUE(filledWithHud(shot, 1024, 768)) << describe(shot);
+
+    EXPECT_EQ(game.holdKeyUntilExit(window, "Escape", 60s), 0);
+    EXPECT_EQ(game.standardError().find("GL:"), std::string::npos) << game.standardError();
+}
+
 }

@@ -2,14 +2,18 @@
 #include "GameFixture.h"
 
 #include "app/GameState.h"
+#include "app/Window.h"
 #include "pipeline/FrameRenderer.h"
 #include "text/Hud.h"
+#include "text/Text.h"
 #include "world/Plants.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -150,6 +154,83 @@ TEST_F(HudDisplay, PanelHidesWithF7AndShowsTheSwitchesOfF8AndF9)
         std::vector<std::string> lines = texts(Hud::compose());
         lines.erase(lines.begin(), lines.begin() + 3); // status, slots, points
         EXPECT_EQ(lines, step.panel) << "after key " << step.key;
+    }
+}
+
+// The rectangle a line's glyph quads cover on the screen, in window pixels, taken from the
+// font's own metrics the way the quads are placed; nothing when the line draws no pixel.
+struct Rectangle {
+    float left;
+    float right;
+    float bottom;
+    float top;
+};
+
+std::optional<Rectangle> coveredBy(const HudLine& line)
+{
+    std::optional<Rectangle> covered;
+    float pen = line.x;
+    for (const char* c = line.text; *c; ++c) {
+        const Text::Glyphs& glyph = gameState.text->glyphs.at(*c);
+        const float left = pen + static_cast<float>(glyph.bearing.x) * line.scale;
+        const float bottom = line.y - static_cast<float>(glyph.size.y - glyph.bearing.y) * line.scale;
+        const Rectangle quad{left, left + static_cast<float>(glyph.size.x) * line.scale, bottom,
+                             bottom + static_cast<float>(glyph.size.y) * line.scale};
+        pen += static_cast<float>(glyph.advance >> 6) * line.scale;
+        if (glyph.size.x == 0 || glyph.size.y == 0)
+            continue;
+        covered = covered ? Rectangle{std::min(covered->left, quad.left), std::max(covered->right, quad.right),
+                                      std::min(covered->bottom, quad.bottom), std::max(covered->top, quad.top)}
+                          : quad;
+    }
+    return covered;
+}
+
+bool overlap(const Rectangle& a, const Rectangle& b)
+{
+    return a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top;
+}
+
+TEST_F(HudDisplay, NoTwoLinesOverlapAndNoneLeavesTheScreenFromSmallWindowsToLargeOnes)
+{
+    const struct {
+        int width;
+        int height;
+    } sizes[] = {{640, 480}, {800, 600}, {1024, 768}, {1920, 1080}, {3840, 2160}};
+    const struct {
+        unsigned green;
+        unsigned red;
+    } fields[] = {{0, 0}, {0, 1}, {0, 15}, {15, 1}, {14, 2}};
+    gameState.showFps = true;
+    gameState.fpsText = "9999";
+    gameState.plants->destroyedCount = 16;
+    for (const auto& size : sizes) {
+        onFramebufferSize(window(), size.width, size.height);
+        for (const auto& field : fields) {
+            gameState.plants->greenCount = field.green;
+            gameState.plants->redCount = field.red;
+            const HudLines hud = Hud::compose();
+            ASSERT_EQ(hud.count, 9);
+            const HudLine& status = hud.lines[1];
+            SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height) + ", " + status.text);
+            std::vector<std::pair<const HudLine*, Rectangle>> drawn;
+            for (int index = 0; index < hud.count; ++index) {
+                const HudLine& line = hud.lines[static_cast<std::size_t>(index)];
+                const std::optional<Rectangle> covered = coveredBy(line);
+                ASSERT_TRUE(covered) << line.text;
+                EXPECT_GE(covered->left, 0.0f) << line.text;
+                EXPECT_LE(covered->right, static_cast<float>(size.width)) << line.text;
+                EXPECT_GE(covered->bottom, 0.0f) << line.text;
+                EXPECT_LE(covered->top, static_cast<float>(size.height)) << line.text;
+                for (const auto& [other, rectangle] : drawn)
+                    EXPECT_FALSE(overlap(*covered, rectangle)) << '"' << line.text << "\" and \"" << other->text << '"';
+                drawn.emplace_back(&line, *covered);
+            }
+            if (size.width == 1024 && size.height == 768) {
+                EXPECT_FLOAT_EQ(status.y, topRow) << "the contract's place, frame rate shown or not";
+                EXPECT_FLOAT_EQ(status.x, Hud::centredLeft(static_cast<int>(std::string(status.text).size())));
+            }
+        }
     }
 }
 

@@ -108,6 +108,24 @@ TEST_F(PostProcessingTest, BlurSpreadsAGlowingColumnSidewaysSymmetricallyAndKeep
         EXPECT_EQ(red(out, column, y), red(out, column, row));
 }
 
+TEST_F(PostProcessingTest, BlurDoesNotCarryAGlowingEdgeOverToTheOppositeEdge)
+{
+    const struct {
+        const char* name;
+        int glowing;
+        int opposite;
+        int inward;
+    } edges[] = {{"right edge", width - 1, 0, -1}, {"left edge", 0, width - 1, 1}};
+    const int row = height / 2;
+    for (const auto& edge : edges) {
+        SCOPED_TRACE(edge.name);
+        const std::vector<Rgba> out = blur(texture(image(0, 255, [&](int x, int) { return x == edge.glowing; })));
+        for (int d = 0; d < 8; ++d)
+            EXPECT_EQ(red(out, edge.opposite - edge.inward * d, row), 0) << d << " pixels in from the opposite edge";
+        EXPECT_GT(red(out, edge.glowing + edge.inward * 3, row), 0) << "the halo on its own side";
+    }
+}
+
 TEST_F(PostProcessingTest, BlurIsHorizontalOnly)
 {
     constexpr int lineRow = 4;

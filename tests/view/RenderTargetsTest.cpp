@@ -150,7 +150,7 @@ TEST_F(RenderTargetsTest, ADriverWithSmallerTexturesGetsTheLargestShadowMapItAll
     }
 }
 
-TEST_F(RenderTargetsTest, SceneAndGlowTargetsMatchTheWindowSize)
+TEST_F(RenderTargetsTest, SceneAndGlowTargetsMatchTheFramebufferSize)
 {
     const struct {
         int width;
@@ -159,8 +159,8 @@ TEST_F(RenderTargetsTest, SceneAndGlowTargetsMatchTheWindowSize)
     for (const auto& window : windows) {
         SCOPED_TRACE(std::to_string(window.width) + " x " + std::to_string(window.height));
         TearDown();
-        gameState.windowWidth = window.width;
-        gameState.windowHeight = window.height;
+        gameState.framebufferWidth = window.width;
+        gameState.framebufferHeight = window.height;
         testing::internal::CaptureStdout();
         createRenderTargets();
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
@@ -227,7 +227,7 @@ TEST_F(RenderTargetsTest, FramebuffersAreCompleteWithTheirAttachmentsAndDrawBuff
 
     // Both colour outputs of the scene target really receive what a clear writes.
     glBindFramebuffer(GL_FRAMEBUFFER, gameState.sceneFramebuffer);
-    glViewport(0, 0, gameState.windowWidth, gameState.windowHeight);
+    glViewport(0, 0, gameState.framebufferWidth, gameState.framebufferHeight);
     glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     for (GLenum attachment : {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1}) {
@@ -264,9 +264,9 @@ TEST_F(RenderTargetsTest, RenderTargetsEndOnTheWindowFramebufferWhateverWasBound
 
 TEST_F(RenderTargetsTest, AnIncompleteSceneTargetIsReportedAndStartUpGoesOn)
 {
-    // A zero-sized window (the command line takes any number) leaves attachments without storage.
-    gameState.windowWidth = 0;
-    gameState.windowHeight = 0;
+    // A zero-sized framebuffer leaves attachments without storage.
+    gameState.framebufferWidth = 0;
+    gameState.framebufferHeight = 0;
     testing::internal::CaptureStdout();
     createRenderTargets();
     EXPECT_EQ(testing::internal::GetCapturedStdout(),

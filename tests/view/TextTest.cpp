@@ -221,6 +221,30 @@ TEST_F(TextTest, GlyphsLandOnTheBaselineAtTheirBearing)
     }
 }
 
+TEST_F(TextTest, ExtentIsTheBoxTheDrawnStringCovers)
+{
+    struct Case {
+        const char* text;
+        float scale;
+    };
+    Text text(targetWidth, targetHeight, shader.get());
+    constexpr float x = 12.0f;
+    constexpr float y = 40.0f;
+    for (const Case& c : {Case{"Points: 240", 0.4f}, Case{" gap py", 1.0f}, Case{"F8 - ON", 0.3f}}) {
+        SCOPED_TRACE(c.text);
+        const Text::Extent extent = text.extent(c.text, c.scale);
+        const Box ink = draw([&] { text.renderText(c.text, x, y, c.scale, white); }).inkBox();
+        ASSERT_FALSE(ink.empty());
+        EXPECT_NEAR(ink.left, std::floor(x + extent.left), 1.5);
+        EXPECT_NEAR(ink.right + 1, std::ceil(x + extent.right), 1.5);
+        EXPECT_NEAR(ink.bottom, std::floor(y + extent.bottom), 1.5);
+        EXPECT_NEAR(ink.top + 1, std::ceil(y + extent.top), 1.5);
+    }
+    const Text::Extent nothing = text.extent("  ", 1.0f);
+    EXPECT_EQ(nothing.left, nothing.right) << "blanks cover nothing";
+    EXPECT_EQ(nothing.bottom, nothing.top);
+}
+
 TEST_F(TextTest, AtScaleOneEachTexelBecomesOnePixelTopRowUppermost)
 {
     Text text(targetWidth, targetHeight, shader.get());
