@@ -211,6 +211,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SizeCase{"ZeroHeight", {"1024", "0", "0", "60"}, 1024, 0},
                       SizeCase{"NegativeFullScreen", {"800", "-600", "1", "60"}, 800, -600},
                       SizeCase{"Fits", {"640", "480", "0", "60"}, 640, 480},
+                      // Larger than the 1280 x 1024 test screen, well within the driver.
+                      SizeCase{"LargerThanTheScreen", {"1600", "1200", "0", "60"}, 1600, 1200},
                       SizeCase{"WiderThanTheDriverRenders", {"20000", "600", "0", "60"}, 20000, 600},
                       SizeCase{"TallerThanTheDriverRenders", {"600", "20000", "0", "60"}, 600, 20000},
                       SizeCase{"WiderThanX", {"70000", "600", "0", "60"}, 70000, 600}),
