@@ -9,6 +9,7 @@
 #include "text/Hud.h"
 #include "world/Plants.h"
 
+#include <GLFW/glfw3.h>
 #include <gmock/gmock.h>
 
 #include <cstdio>
@@ -48,6 +49,9 @@ class DemoRound : public GameTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(DemoRound, WinsTheRoundKeepsTheResultOnScreenForTenSecondsAndReportsIt)
 {
+    // Nothing is drawn, but every frame still clears and swaps the window: a small one keeps
+    // that cheap over a round of tens of thousands of frames.
+    glfwSetWindowSize(window(), 64, 48);
     FrameSteps steps = gameFrameSteps();
     steps.render = [] {};
     steps.drawHud = [] {};
@@ -61,6 +65,7 @@ TEST_P(DemoRound, WinsTheRoundKeepsTheResultOnScreenForTenSecondsAndReportsIt)
         DemoPlayer demo;
         finished = demo.run(quiet, steppedClock);
     }
+    glfwSetWindowSize(window(), 1024, 768);
     ASSERT_TRUE(finished);
 
     const std::string text = output();
@@ -77,8 +82,9 @@ TEST_P(DemoRound, WinsTheRoundKeepsTheResultOnScreenForTenSecondsAndReportsIt)
 
     EXPECT_EQ(line[1], "YOU WIN");
     EXPECT_TRUE(hudShows("YOU WIN")) << "still on screen when the demo ends";
-    EXPECT_GE(clockNow, seconds + 10.0 - 1e-6);
-    EXPECT_LT(clockNow, seconds + 10.0 + 2.0 * clockStep);
+    // The line rounds the seconds to a tenth.
+    EXPECT_GE(clockNow, seconds + 10.0 - 0.05);
+    EXPECT_LT(clockNow, seconds + 10.0 + 0.05 + 2.0 * clockStep);
     EXPECT_EQ(destroyed, static_cast<int>(gameState.plants->destroyedCount));
     EXPECT_EQ(points, destroyed * 15);
     EXPECT_EQ(occurrences(text, " destroyed plant \n"), destroyed);
