@@ -6,11 +6,15 @@
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
 constexpr double tenthPeriod = 0.1;
 constexpr double secondPeriod = 1.0;
+// A stall (a dragged window, a busy machine) counts as this much play and no more, so the
+// character never takes one huge step through the ground or a wall.
+constexpr double longestFrame = 0.25;
 }
 
 FrameLoop::FrameLoop(GameState& loopState, const FrameSteps& frameSteps)
@@ -30,12 +34,14 @@ void FrameLoop::start(double now)
 bool FrameLoop::runFrame(double now)
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    state.deltaTime = now - lastTime;
+    const double elapsed = now - lastTime;
+    state.deltaTime = std::min(elapsed, longestFrame);
     lastTime = now;
     frameCount += 1.0;
 
-    tenthAccumulator += state.deltaTime;
-    secondAccumulator += state.deltaTime;
+    // The cadences keep the clock's time, so the frame count stays a count per real second.
+    tenthAccumulator += elapsed;
+    secondAccumulator += elapsed;
     // Both cadences reset to zero rather than subtracting the period: time beyond the
     // threshold is dropped, so the frame count is frames per interval of at least a second.
     if (tenthAccumulator >= tenthPeriod) {
@@ -71,8 +77,8 @@ void FrameLoop::run(double (*clock)())
 void FrameLoop::stepPhysics()
 {
     state.physicsAccumulator += state.deltaTime;
-    // Compared with zero, not with a fixed step: the world takes the whole frame time as one
-    // variable step on every frame.
+    // Compared with zero, not with a fixed step: the world takes the whole frame time on every
+    // frame, cut into steps of at most a sixtieth of a second.
     if (state.physicsAccumulator < 0.0)
         return;
     steps.stepPhysics(static_cast<float>(state.physicsAccumulator));

@@ -31,6 +31,7 @@ struct GameState {
     bool fullscreen = false;
     GLFWwindow* window = nullptr;
 
+    // The frame's time of play: its length on the clock, but at most a quarter of a second.
     double deltaTime = 0.0;
     double physicsAccumulator = 0.0;
     std::string fpsText;

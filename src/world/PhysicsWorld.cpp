@@ -2,9 +2,13 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <cmath>
+
 namespace {
-// Passed to every step but without effect: with zero sub-steps Bullet steps the whole time.
-constexpr btScalar fixedTimeStep = 1.0f / 60.0f;
+constexpr btScalar longestStep = 1.0f / 60.0f;
+// A frame a rounding error longer than a step is still one step: without the slack, frame
+// times measured at 60 frames a second would often come out as two half steps.
+constexpr float stepSlack = 0.001f;
 }
 
 PhysicsWorld::PhysicsWorld()
@@ -40,7 +44,18 @@ PhysicsWorld::~PhysicsWorld()
 
 void PhysicsWorld::step(float seconds)
 {
-    world->stepSimulation(seconds, 0, fixedTimeStep);
+    const PhysicsSteps steps = physicsSteps(seconds);
+    // Zero sub-steps: Bullet makes exactly one step of the time given, each of our own length.
+    for (int index = 0; index < steps.count; ++index)
+        world->stepSimulation(steps.seconds, 0, longestStep);
+}
+
+PhysicsSteps physicsSteps(float frameSeconds)
+{
+    const float count = std::ceil(frameSeconds / longestStep - stepSlack);
+    if (!(count > 1.0f))
+        return PhysicsSteps{1, frameSeconds};
+    return PhysicsSteps{static_cast<int>(count), frameSeconds / count};
 }
 
 glm::mat4 transformToMatrix(const btTransform& transform)

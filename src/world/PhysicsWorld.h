@@ -26,8 +26,8 @@ public:
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-    // Advances the world by one variable step of `seconds`: with no sub-steps Bullet makes a
-    // single step of the whole frame time, however long it is.
+    // Advances the world by `seconds` in the steps physicsSteps gives: one step for a frame of
+    // up to a sixtieth of a second, equal shorter steps for a longer one.
     void step(float seconds);
 
     btDiscreteDynamicsWorld* world = nullptr;
@@ -42,6 +42,16 @@ private:
     btCollisionShape* groundShape = nullptr;
     btMotionState* groundMotionState = nullptr;
 };
+
+// How a frame's time is cut for the physics world. A frame of up to a sixtieth of a second is
+// one step of its whole length; a longer one is cut into the fewest equal steps of at most a
+// sixtieth, so a slow machine walks, jumps, falls and strikes as a fast one does. Whatever acts
+// once per step (the walk handed to the character, the strike's progress) goes by `seconds`.
+struct PhysicsSteps {
+    int count = 1;
+    float seconds = 0.0f;
+};
+PhysicsSteps physicsSteps(float frameSeconds);
 
 // Bullet transform to a column-major GLM matrix, as getOpenGLMatrix lays it out.
 glm::mat4 transformToMatrix(const btTransform& transform);

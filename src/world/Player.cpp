@@ -99,14 +99,28 @@ void Player::updateAnimation(float dt)
 
 glm::mat4 Player::computeStrikeMatrix(float dt)
 {
+    // Step by step as the physics world goes, so a strike lasts as long at any frame rate.
+    const PhysicsSteps steps = physicsSteps(dt);
+    for (int index = 0; index < steps.count; ++index)
+        advanceStrike(steps.seconds);
+    glm::mat4 matrix = bodyMatrix();
+    if (!striking)
+        return matrix;
+    matrix = glm::rotate(matrix, strikeAngle, glm::vec3(1, 0, 0));
+    matrix = glm::rotate(matrix, (2 - strikeAngle) * 0.25f, glm::vec3(0, 0, 1));
+    return glm::rotate(matrix, (1 - strikeAngle) / 3, glm::vec3(0, 1, 0));
+}
+
+void Player::advanceStrike(float seconds)
+{
     if (swinging && strikeReady) {
         strikeProgress = 1.0f;
         striking = true;
         strikeReady = false;
     }
-    // Runs every frame, striking or not, so the progress cycles on its own and the first
+    // Runs every step, striking or not, so the progress cycles on its own and the first
     // strike becomes possible only after one full cycle.
-    const float step = strikeSpeed * dt;
+    const float step = strikeSpeed * seconds;
     const double progress = strikeProgress;
     strikeProgress = static_cast<float>(progress - (1.8 - progress) * step);
     strikeAngle = static_cast<float>(strikeProgress * 1.5);
@@ -115,12 +129,6 @@ glm::mat4 Player::computeStrikeMatrix(float dt)
         striking = false;
         strikeReady = true;
     }
-    glm::mat4 matrix = bodyMatrix();
-    if (!striking)
-        return matrix;
-    matrix = glm::rotate(matrix, strikeAngle, glm::vec3(1, 0, 0));
-    matrix = glm::rotate(matrix, (2 - strikeAngle) * 0.25f, glm::vec3(0, 0, 1));
-    return glm::rotate(matrix, (1 - strikeAngle) / 3, glm::vec3(0, 1, 0));
 }
 
 void Player::updateMovement(float dt)
@@ -134,14 +142,22 @@ void Player::updateMovement(float dt)
         walk -= rightVector;
     if (moveRight)
         walk += rightVector;
+    // The controller moves the character by the walk direction in every physics step.
+    const PhysicsSteps steps = physicsSteps(dt);
     walk *= walkSpeed;
-    walk *= dt;
+    walk *= steps.seconds;
     if (controller)
         controller->setWalkDirection(walk);
 
     if (!moveForward && !moveBackward)
         return;
-    const float swing = pendulumSpeed * dt;
+    for (int index = 0; index < steps.count; ++index)
+        swingPendulum(steps.seconds);
+}
+
+void Player::swingPendulum(float seconds)
+{
+    const float swing = pendulumSpeed * seconds;
     if (pendulumRising) {
         pendulumPhase += swing;
         if (pendulumPhase > 1.0f)

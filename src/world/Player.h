@@ -73,6 +73,9 @@ public:
 
 private:
     glm::mat4 computeStrikeMatrix(float dt);
+    // One physics step's worth of the strike and of the walking pendulum.
+    void advanceStrike(float seconds);
+    void swingPendulum(float seconds);
     glm::mat4 bodyMatrix() const;
     Model* currentLightsaber() const;
 

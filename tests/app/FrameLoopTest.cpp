@@ -62,11 +62,24 @@ TEST_F(FrameLoopTest, RunsTheStepsInOrderWithTheCadencesFirst)
     EXPECT_EQ(calls, (Calls{"collect", "seed+spawn", "update", "physics", "render", "hud"}));
 }
 
-TEST_F(FrameLoopTest, PhysicsTakesTheWholeFrameTimeAsOneStep)
+TEST_F(FrameLoopTest, PhysicsTakesTheWholeFrameTimeUpToAQuarterSecond)
 {
-    loop.runFrame(10.75);
-    EXPECT_FLOAT_EQ(physicsStep, 0.75f);
+    loop.runFrame(10.2);
+    EXPECT_FLOAT_EQ(physicsStep, 0.2f);
     EXPECT_EQ(gameState.physicsAccumulator, 0.0);
+    loop.runFrame(10.45);
+    EXPECT_FLOAT_EQ(physicsStep, 0.25f);
+}
+
+TEST_F(FrameLoopTest, AStallOfTwoSecondsIsAQuarterSecondOfPlayButTwoSecondsOnTheClock)
+{
+    loop.runFrame(10.5);
+    calls.clear();
+    loop.runFrame(12.5);
+    EXPECT_DOUBLE_EQ(gameState.deltaTime, 0.25) << "what the update and the physics step see";
+    EXPECT_FLOAT_EQ(physicsStep, 0.25f);
+    EXPECT_EQ(calls, (Calls{"collect", "seed+spawn", "update", "physics", "render", "hud"}));
+    EXPECT_EQ(gameState.fpsText, "2") << "the cadences go by the clock: two frames in its 2.5 s";
 }
 
 TEST_F(FrameLoopTest, DeltaTimeIsTheTimeSinceThePreviousFrame)
@@ -112,7 +125,7 @@ TEST_F(FrameLoopTest, SecondCadenceCountsFramesOfTheInterval)
 TEST_F(FrameLoopTest, FirstLongFrameFiresBothCadences)
 {
     loop.runFrame(13.5);
-    EXPECT_DOUBLE_EQ(gameState.deltaTime, 3.5);
+    EXPECT_DOUBLE_EQ(gameState.deltaTime, 0.25) << "a quarter second of play, however long assembly took";
     EXPECT_EQ(calls.front(), "collect");
     EXPECT_EQ(calls.at(1), "seed+spawn");
     EXPECT_EQ(loop.tenthElapsed(), 0.0);

@@ -1,22 +1,15 @@
 // The generated collision meshes in the real physics world, driven the way the game drives the
 // character: one variable step per frame at 60 frames per second, the player's own movement
 // and jump, and power-up collection checked every tenth of a second.
-#include "GeneratedMeshes.h"
+#include "SceneryWorld.h"
 
-#include "app/GameState.h"
-#include "world/PhysicsWorld.h"
 #include "world/Player.h"
 #include "world/PowerUps.h"
-#include "world/SceneObject.h"
 
 #include <BulletDynamics/Character/btKinematicCharacterController.h>
-#include <btBulletDynamicsCommon.h>
 #include <glm/geometric.hpp>
 #include <glm/vec2.hpp>
 #include <gtest/gtest.h>
-
-#include <memory>
-#include <vector>
 
 namespace {
 
@@ -25,36 +18,9 @@ constexpr int framesPerCollectionCheck = 6;
 
 class Playability : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        gameState = GameState{};
-        physics = std::make_unique<PhysicsWorld>();
-        gameState.physicsWorld = physics.get();
-        gameState.dynamicsWorld = physics->world;
-        // The scenery with bodies, where the scene puts it.
-        addScenery("Rock1/Rock3.obj", {{0, 0, 0}});
-        addScenery("Rock1/Rock2.obj", {{-9, 1, -7}, {9, 1, -7}, {-9, 1, 7}, {9, 1, 7}});
-        addScenery("rock/cylinder1.obj", {{0, -0.2f, -10}});
-        addScenery("IceBlock/iceBlock.obj", {{0, -0.2f, 10}});
-        player = std::make_unique<Player>();
-        gameState.player = player.get();
-        player->createController();
-    }
-
-    void addScenery(const std::string& file, const std::vector<glm::vec3>& positions)
-    {
-        meshes.push_back(collisionMesh(file));
-        for (const glm::vec3& position : positions) {
-            scenery.push_back(std::make_unique<SceneObject>(nullptr, position));
-            scenery.back()->addCollision(meshes.back().get());
-        }
-    }
-
     void runFrame()
     {
-        player->updateAnimation(frameTime);
-        player->updateMovement(frameTime);
-        physics->step(frameTime);
+        world.runFrame(frameTime);
         ++frameCount;
     }
 
@@ -117,10 +83,8 @@ protected:
         runFrames(120);
     }
 
-    std::unique_ptr<PhysicsWorld> physics;
-    std::vector<std::unique_ptr<btTriangleMesh>> meshes;
-    std::vector<std::unique_ptr<SceneObject>> scenery;
-    std::unique_ptr<Player> player;
+    SceneryWorld world;
+    Player* player = world.player.get();
     PowerUps powerUps{nullptr, nullptr};
     bool collected = false;
     long frameCount = 0;

@@ -39,16 +39,32 @@ TEST_F(PhysicsWorldTest, AnEmptyWorldHoldsOnlyTheGroundWhoseSurfaceLiesAtMinusNi
     EXPECT_NEAR(groundHitBelow(physics->world, btVector3(900, 5, -900)).y(), -9.0f, 1e-4f);
 }
 
-TEST_F(PhysicsWorldTest, ALongFrameIsOneVariableStep)
+TEST_F(PhysicsWorldTest, AFrameUpToASixtiethIsOneStepALongerOneEqualStepsOfAtMostASixtieth)
 {
-    internalSteps.clear();
+    struct Case {
+        float frame;
+        int steps;
+    };
+    const Case cases[] = {
+        {1.0f / 240.0f, 1}, {1.0f / 144.0f, 1}, {1.0f / 60.0f, 1}, {1.0f / 59.0f, 2}, {1.0f / 30.0f, 2},
+        {1.0f / 15.0f, 4},  {0.1f, 6},          {0.2f, 12},        {0.25f, 15},       {0.5f, 30},
+    };
     physics->world->setInternalTickCallback(recordInternalStep);
-    physics->step(0.5f);
-    ASSERT_EQ(internalSteps.size(), 1u) << "a 0.5 s frame must not be cut into fixed sub-steps";
-    EXPECT_FLOAT_EQ(internalSteps[0], 0.5f);
-    physics->step(1.0f / 60.0f);
-    ASSERT_EQ(internalSteps.size(), 2u);
-    EXPECT_FLOAT_EQ(internalSteps[1], 1.0f / 60.0f);
+    for (const Case& c : cases) {
+        internalSteps.clear();
+        physics->step(c.frame);
+        ASSERT_EQ(internalSteps.size(), static_cast<size_t>(c.steps)) << "a frame of " << c.frame << " s";
+        for (const float step : internalSteps) {
+            EXPECT_FLOAT_EQ(step, c.frame / static_cast<float>(c.steps)) << "equal steps, a frame of " << c.frame << " s";
+            EXPECT_LE(step, 1.0f / 60.0f * 1.001f);
+        }
+        const PhysicsSteps cut = physicsSteps(c.frame);
+        EXPECT_EQ(cut.count, c.steps);
+        EXPECT_FLOAT_EQ(cut.seconds, internalSteps.front()) << "the walk and the strike go by the same step";
+    }
+    internalSteps.clear();
+    physics->step(0.0f);
+    EXPECT_EQ(internalSteps.size(), 0u) << "Bullet steps nothing for no time";
 }
 
 TEST_F(PhysicsWorldTest, ConversionsMatchBulletsOpenGlLayoutAndRoundTrip)
