@@ -199,13 +199,13 @@ void DemoPlayer::charge(DemoKeys& keys)
     steer(flat(powerUp), underPowerUp, keys);
 }
 
-bool DemoPlayer::steer(const glm::vec2& target, float tolerance, DemoKeys& keys)
+void DemoPlayer::steer(const glm::vec2& target, float tolerance, DemoKeys& keys)
 {
     const Player& player = *gameState.player;
     const glm::vec2 way = target - flat(player.characterPosition());
     const float distance = glm::length(way);
     if (distance <= tolerance)
-        return false;
+        return;
     const float stride = Player::walkSpeed * expectedStep;
     glm::vec2 ahead = heading();
     glm::vec2 side = flat(player.rightVector);
@@ -261,7 +261,6 @@ bool DemoPlayer::steer(const glm::vec2& target, float tolerance, DemoKeys& keys)
     steerTarget = target;
     distanceBefore = distance;
     expectedProgress = distance - nearest;
-    return true;
 }
 
 void DemoPlayer::press(const DemoKeys& keys)

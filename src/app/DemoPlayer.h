@@ -36,9 +36,9 @@ private:
 
     void attack(const glm::vec3& plant, DemoKeys& keys);
     void charge(DemoKeys& keys);
-    // Walks towards `target` until within `tolerance` (horizontally), turning to face the way.
-    // Answers whether it still has a way to go.
-    bool steer(const glm::vec2& target, float tolerance, DemoKeys& keys);
+    // Walks towards `target` until within `tolerance` (horizontally), turning to face the way,
+    // and jumps when the last frame found the way blocked.
+    void steer(const glm::vec2& target, float tolerance, DemoKeys& keys);
     void press(const DemoKeys& keys);
     // The red plant standing nearest to `from`, by the base it stands on.
     static bool nearestRedPlant(const glm::vec2& from, glm::vec3& plant);
