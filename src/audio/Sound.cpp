@@ -10,6 +10,13 @@ namespace {
 constexpr int effectChannels = 32;
 // Reserved, so that a free-channel search for an effect never lands on it.
 constexpr int musicReservedChannel = 0;
+// Held F starts a clash on every frame. The clashes get channels of their own, 1 to 24, and
+// reuse their oldest one when all are busy, so at any frame rate every other effect still
+// finds one of the eight channels left. A clash lasts about 0.2 s: up to 120 frames a second
+// no clash is cut short.
+constexpr int clashChannels = 24;
+constexpr int firstClashChannel = musicReservedChannel + 1;
+constexpr int clashGroup = 1;
 // 0.2 of full volume on SDL_mixer's scale of 0 to 128.
 constexpr int musicVolume = 26;
 // About 23 ms of latency at 44.1 kHz: short enough for the clash to meet the key press.
@@ -44,7 +51,9 @@ bool openOutput()
         return false;
     }
     Mix_AllocateChannels(1 + effectChannels);
-    Mix_ReserveChannels(1);
+    // The free-channel search of the other effects starts after the clashes' channels.
+    Mix_ReserveChannels(1 + clashChannels);
+    Mix_GroupChannels(firstClashChannel, firstClashChannel + clashChannels - 1, clashGroup);
     return true;
 }
 
@@ -84,7 +93,17 @@ Sound::~Sound()
 
 void Sound::playClash()
 {
-    playEffect(clashSound);
+    if (!clashSound)
+        return;
+    int channel = Mix_GroupAvailable(clashGroup);
+    if (channel < 0)
+        channel = Mix_GroupOldest(clashGroup);
+    // Every clash may have ended between the two questions: then the first channel is free.
+    if (channel < 0)
+        channel = firstClashChannel;
+    channel = Mix_PlayChannel(channel, clashSound, 0);
+    if (channel >= 0)
+        effectChannel = channel;
 }
 
 void Sound::playEnergy()
@@ -96,7 +115,7 @@ void Sound::playEffect(Mix_Chunk* effect)
 {
     if (!effect)
         return;
-    // With all effect channels busy SDL_mixer drops the new sound and the playing ones go on.
+    // With all eight channels busy SDL_mixer drops the new sound and the playing ones go on.
     const int channel = Mix_PlayChannel(-1, effect, 0);
     if (channel >= 0)
         effectChannel = channel;

@@ -3,9 +3,10 @@
 struct Mix_Chunk;
 
 // The game's music and sound effects, through SDL_mixer on SDL's audio subsystem alone. The
-// music loops on a channel of its own; the effects share 32 further channels, so however many
-// overlap, an effect can never take the music's place. SDL_mixer mixes on its own thread; the
-// calls here only queue a sound and return.
+// music loops on a channel of its own; the effects have 32 further channels, so however many
+// overlap, an effect can never take the music's place. The clash, started on every frame F is
+// held, keeps to 24 of them, so it never takes the pick-up's place either. SDL_mixer mixes on
+// its own thread; the calls here only queue a sound and return.
 //
 // Nothing here is reported or fatal: without an output device the game runs silent, and a
 // file that cannot be loaded leaves its handle null, after which every use of it is skipped.
@@ -18,6 +19,7 @@ public:
     Sound(const Sound&) = delete;
     Sound& operator=(const Sound&) = delete;
 
+    // On a free clash channel, or in place of the oldest clash when all 24 are busy.
     void playClash();
     void playEnergy();
 

@@ -2,6 +2,7 @@
 
 #include "app/GameState.h"
 #include "pipeline/ShadowMap.h"
+#include "render/Model.h"
 #include "render/Shader.h"
 #include "render/Skybox.h"
 #include "world/Plants.h"
@@ -14,6 +15,24 @@
 namespace {
 
 constexpr GLsizei shadowMapSize = 6000;
+
+// A program keeps the camera values loaded last, and each model loads them only after its own
+// draw: without this, the first model drawn with each program (and the sky drawn once in
+// wireframe) would show the view of the frame before while the camera turns.
+void loadFrameCamera()
+{
+    GameState& g = gameState;
+    Model* const models[] = {
+        g.rock3Model, g.powerUpModel, g.rock2Model, g.cylinderModel, g.rockModel,
+        g.plantModel, g.flowerModel, g.lightsaberModel, g.lightsaberGlowModel, g.robotModel,
+        g.rightArmModel, g.leftArmModel, g.iceBlockModel,
+    };
+    for (Model* model : models) {
+        if (model)
+            model->loadSceneUniforms();
+    }
+    loadSkyboxCamera();
+}
 
 void renderWireframe()
 {
@@ -130,6 +149,7 @@ void compositePass()
 
 void renderFrame()
 {
+    loadFrameCamera();
     if (gameState.wireframe) {
         renderWireframe();
         return;

@@ -39,6 +39,19 @@ void Model::applySceneUniforms()
     // whatever program another object left behind.
     if (meshes.empty())
         return;
+    loadUniforms();
+}
+
+void Model::loadSceneUniforms()
+{
+    if (meshes.empty() || !shader)
+        return;
+    glUseProgram(shader->program);
+    loadUniforms();
+}
+
+void Model::loadUniforms()
+{
     if (camera) {
         glUniformMatrix4fv(cameraLocation, 1, GL_FALSE, glm::value_ptr(camera->getViewProjectionMatrix()));
         glUniform3f(viewPosLocation, camera->position.x, camera->position.y, camera->position.z);

@@ -27,6 +27,9 @@ public:
     // take effect from the next draw with that program: the first model drawn with a program
     // in a frame still sees the values of the frame before.
     void applySceneUniforms();
+    // The same values, into this model's own program, made current here: the frame loads them
+    // into every program before its first draw, so no model shows the frame before's view.
+    void loadSceneUniforms();
     void drawShadow(const glm::mat4& modelMatrix);
 
     Shader* shader = nullptr;
@@ -40,4 +43,7 @@ public:
     GLint lightPosLocation = -1;
     GLint lightDirectionLocation = -1;
     std::vector<types::MeshRenderer*> meshes;
+
+private:
+    void loadUniforms();
 };

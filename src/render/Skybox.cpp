@@ -56,6 +56,22 @@ Skybox::~Skybox()
     }
 }
 
+namespace {
+
+void loadSkyMatrix(const Skybox& sky)
+{
+    glUniformMatrix4fv(sky.cameraLocation, 1, GL_FALSE, glm::value_ptr(gameState.camera->getSkyboxMatrix()));
+}
+
+}
+
+void loadSkyboxCamera()
+{
+    const Skybox& sky = *gameState.skybox;
+    glUseProgram(sky.shader->program);
+    loadSkyMatrix(sky);
+}
+
 void drawSkybox()
 {
     const Skybox& sky = *gameState.skybox;
@@ -68,5 +84,5 @@ void drawSkybox()
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     // Loaded after the draw on purpose: the frame's second call shows this matrix.
-    glUniformMatrix4fv(sky.cameraLocation, 1, GL_FALSE, glm::value_ptr(gameState.camera->getSkyboxMatrix()));
+    loadSkyMatrix(sky);
 }

@@ -30,3 +30,5 @@ public:
 // camera's current sky matrix for the next call. A frame therefore draws the sky twice in a
 // row to show it for the current camera.
 void drawSkybox();
+// Loads the game camera's current sky matrix ahead of the frame's first sky draw.
+void loadSkyboxCamera();

@@ -5,7 +5,6 @@
 #include <cmath>
 
 namespace {
-constexpr btScalar longestStep = 1.0f / 60.0f;
 // A frame a rounding error longer than a step is still one step: without the slack, frame
 // times measured at 60 frames a second would often come out as two half steps.
 constexpr float stepSlack = 0.001f;
@@ -47,12 +46,12 @@ void PhysicsWorld::step(float seconds)
     const PhysicsSteps steps = physicsSteps(seconds);
     // Zero sub-steps: Bullet makes exactly one step of the time given, each of our own length.
     for (int index = 0; index < steps.count; ++index)
-        world->stepSimulation(steps.seconds, 0, longestStep);
+        world->stepSimulation(steps.seconds, 0, longestPhysicsStep);
 }
 
 PhysicsSteps physicsSteps(float frameSeconds)
 {
-    const float count = std::ceil(frameSeconds / longestStep - stepSlack);
+    const float count = std::ceil(frameSeconds / longestPhysicsStep - stepSlack);
     if (!(count > 1.0f))
         return PhysicsSteps{1, frameSeconds};
     return PhysicsSteps{static_cast<int>(count), frameSeconds / count};

@@ -47,6 +47,7 @@ private:
 // one step of its whole length; a longer one is cut into the fewest equal steps of at most a
 // sixtieth, so a slow machine walks, jumps, falls and strikes as a fast one does. Whatever acts
 // once per step (the walk handed to the character, the strike's progress) goes by `seconds`.
+constexpr float longestPhysicsStep = 1.0f / 60.0f;
 struct PhysicsSteps {
     int count = 1;
     float seconds = 0.0f;

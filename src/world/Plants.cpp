@@ -20,6 +20,11 @@ constexpr int startRange = 40;
 // Fifty plus the standing plants: seeding slows as the field fills.
 constexpr std::uint32_t seedRangeBase = 50;
 constexpr float slotSpacing = 3.5f;
+// A new plant stands at half its model's size and grows until three times that tall.
+constexpr float plantedScale = 0.5f;
+constexpr float tallestScale = 3.0f * plantedScale;
+constexpr double heightGrowthRate = 0.018;
+constexpr double widthGrowthRate = 0.015;
 // The plant's box around its local origin, before the slot's scale.
 constexpr glm::vec3 plantHalfExtents(0.2f, 0.4f, 0.2f);
 
@@ -77,14 +82,28 @@ void Plants::seed()
 
 void Plants::grow(float dt)
 {
-    const auto heightFactor = static_cast<float>(1.0 + double(dt) * 0.018);
-    const auto widthFactor = static_cast<float>(1.0 + double(dt) * 0.015);
-    const glm::vec3 factors(widthFactor, heightFactor, widthFactor);
+    const auto heightFactor = static_cast<float>(1.0 + double(dt) * heightGrowthRate);
+    const auto widthFactor = static_cast<float>(1.0 + double(dt) * widthGrowthRate);
     // Empty slots grow too; placePlant resets a slot when something sprouts there.
     for (int row = 0; row < fieldSide; ++row) {
         for (int column = 0; column < fieldSide; ++column)
-            slotMatrices[row][column] = glm::scale(slotMatrices[row][column], factors);
+            growSlot(slotMatrices[row][column], heightFactor, widthFactor);
     }
+}
+
+void Plants::growSlot(glm::mat4& matrix, float heightFactor, float widthFactor)
+{
+    // A slot's matrix is a translation and a scale: [1][1] is the scale of the height.
+    const float height = matrix[1][1];
+    if (height >= tallestScale)
+        return;
+    if (height * heightFactor > tallestScale) {
+        // The last step stops at the tallest exactly; the width takes the same share of its step.
+        const float share = (tallestScale / height - 1.0f) / (heightFactor - 1.0f);
+        heightFactor = tallestScale / height;
+        widthFactor = 1.0f + (widthFactor - 1.0f) * share;
+    }
+    matrix = glm::scale(matrix, glm::vec3(widthFactor, heightFactor, widthFactor));
 }
 
 bool Plants::disintegrate(float x, float y, float z)
@@ -167,8 +186,8 @@ bool Plants::holdsPlant(int row, int column) const
 
 void Plants::placePlant(int row, int column)
 {
-    // A new plant starts at half its model's size, standing on the ground.
-    slotMatrices[row][column] = glm::scale(glm::translate(glm::mat4(1.0f), slotBase(row, column)), glm::vec3(0.5f));
+    slotMatrices[row][column] =
+        glm::scale(glm::translate(glm::mat4(1.0f), slotBase(row, column)), glm::vec3(plantedScale));
 }
 
 bool Plants::isPlantVisible(const glm::mat4& slotMatrix) const

@@ -19,7 +19,8 @@ public:
 
     // Once per second: each empty slot may sprout, at most one plant per row.
     void seed();
-    // Every slot keeps growing, faster in height than in width.
+    // Every slot grows, faster in height than in width, until it stands three times as tall
+    // as a new plant.
     void grow(float dt);
     // Destroys the first red plant whose base lies closer than 1.75 to the position.
     bool disintegrate(float x, float y, float z);
@@ -53,5 +54,7 @@ public:
     ViewFrustum* frustum = nullptr;
 
 private:
+    static void growSlot(glm::mat4& matrix, float heightFactor, float widthFactor);
+
     std::string slotsLine;
 };

@@ -28,6 +28,15 @@ constexpr float pendulumSpeed = 3.0f;
 constexpr float strikeSpeed = 3.0f;
 constexpr float armSpreadPerUnit = 0.2f;
 
+// The controller moves by the speed it had after each step's gravity, which takes v * step / 2
+// off the height of a jump: 1.30 at sixty steps a second, 1.36 at 240. Launching slower by
+// gravity * (a sixtieth - step) / 2 gives every step length the height of a sixtieth, within a
+// thousandth; at a sixtieth it is the jump speed itself.
+btScalar jumpSpeedFor(float step, btScalar gravity)
+{
+    return jumpSpeed - gravity * (longestPhysicsStep - step) * 0.5f;
+}
+
 void drawModel(Model* model, const glm::mat4& matrix)
 {
     if (!model->visible)
@@ -94,6 +103,7 @@ void Player::turn(double offsetX)
 
 void Player::updateAnimation(float dt)
 {
+    frameStep = physicsSteps(dt).seconds;
     strikeMatrix = computeStrikeMatrix(dt);
 }
 
@@ -172,7 +182,7 @@ void Player::swingPendulum(float seconds)
 void Player::jump()
 {
     if (controller && controller->canJump())
-        controller->jump();
+        controller->jump(btVector3(0, jumpSpeedFor(frameStep, controller->getGravity().length()), 0));
 }
 
 void Player::poseArms()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "world/PhysicsWorld.h"
+
 #include <LinearMath/btVector3.h>
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
@@ -30,7 +32,8 @@ public:
     void updateAnimation(float dt);
     void updateMovement(float dt);
     // Starts a jump only while the character stands on something, so a held key jumps once
-    // per landing instead of climbing through the air.
+    // per landing instead of climbing through the air. The jump is as high at every frame
+    // rate: see jumpSpeedFor.
     void jump();
     // Arm matrices for this frame: spread with the height in the air, the pendulum on the ground.
     void poseArms();
@@ -80,5 +83,8 @@ private:
     Model* currentLightsaber() const;
 
     btCapsuleShape* capsule = nullptr;
+    // The physics step of the frame in progress, set by updateAnimation, which runs before the
+    // keyboard is read.
+    float frameStep = longestPhysicsStep;
     btDiscreteDynamicsWorld* world = nullptr;
 };

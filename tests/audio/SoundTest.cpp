@@ -8,12 +8,10 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <set>
-#include <thread>
 
 namespace {
 
@@ -146,38 +144,41 @@ TEST(SoundTest, TwoEffectsOverlapAndEachLandsOnItsOwnChannel)
     EXPECT_LT(neither, clash / 100.0);
 }
 
-TEST(SoundTest, ThirtyThreeOverlappingEffectsLeaveTheMusicAndLaterEffectsAlone)
+// F held at 240 frames a second starts a clash on every frame, faster than clashes end. The
+// output plays one block a second here, so nothing ends while the test runs.
+TEST(SoundTest, ClashesOnEveryFrameAtTwoHundredFortyFramesASecondLeaveTheMusicAndThePickUpAChannel)
 {
     const TempDir tree;
     writeToneTree(tree, true);
-    useAudioDriver("disk", tree.path() + "/mixed.raw");
+    useAudioDriver("disk", tree.path() + "/mixed.raw", "1000");
     const WorkingDirectory inTree(tree.path());
 
     Sound sound;
     ASSERT_EQ(sound.musicChannel, 0);
-    std::set<int> effectChannels;
-    for (int i = 0; i < 32; ++i) {
+    std::set<int> clashChannels;
+    for (int frame = 0; frame < 240; ++frame) {
         sound.playClash();
-        effectChannels.insert(sound.effectChannel);
+        ASSERT_EQ(Mix_GetChunk(sound.effectChannel), sound.clashSound) << "frame " << frame;
+        ASSERT_EQ(Mix_Playing(sound.effectChannel), 1) << "every held frame starts a clash";
+        clashChannels.insert(sound.effectChannel);
     }
-    EXPECT_EQ(effectChannels.size(), 32u);
-    EXPECT_FALSE(effectChannels.contains(sound.musicChannel));
+    EXPECT_EQ(clashChannels.size(), 24u);
+    EXPECT_FALSE(clashChannels.contains(sound.musicChannel));
+    EXPECT_EQ(channelsPlaying(), 25) << "the music and 24 clashes";
 
-    const int lastStarted = sound.effectChannel;
-    sound.playEnergy();
-    EXPECT_EQ(sound.effectChannel, lastStarted) << "no channel was free, so no new effect started";
+    // Power-ups collected one after another while F stays held.
+    std::set<int> pickUpChannels;
+    for (int collected = 0; collected < 8; ++collected) {
+        sound.playEnergy();
+        EXPECT_EQ(Mix_GetChunk(sound.effectChannel), sound.energySound) << "pick-up " << collected;
+        EXPECT_EQ(Mix_Playing(sound.effectChannel), 1) << "pick-up " << collected;
+        EXPECT_FALSE(clashChannels.contains(sound.effectChannel)) << "pick-up " << collected;
+        pickUpChannels.insert(sound.effectChannel);
+        sound.playClash();
+    }
+    EXPECT_EQ(pickUpChannels.size(), 8u) << "eight pick-ups at once, each on its own channel";
     EXPECT_EQ(Mix_Playing(sound.musicChannel), 1);
     EXPECT_EQ(channelsPlaying(), 33);
-
-    // Once the clashes are over, effects start again and the music never stopped.
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (channelsPlaying() > 1 && std::chrono::steady_clock::now() < giveUp)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_EQ(channelsPlaying(), 1);
-    EXPECT_EQ(Mix_Playing(sound.musicChannel), 1);
-    sound.playEnergy();
-    EXPECT_GE(sound.effectChannel, 1);
-    EXPECT_EQ(channelsPlaying(), 2);
 }
 
 // Each missing file leaves only its own handle empty and only its own use silent; nothing is

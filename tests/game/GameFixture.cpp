@@ -16,6 +16,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -25,6 +26,8 @@
 namespace {
 
 int keyStates[GLFW_KEY_LAST + 1];
+// Units a second with W held.
+constexpr float walkSpeed = 5.0f;
 double cursorX = 0.0;
 double cursorY = 0.0;
 
@@ -165,15 +168,18 @@ bool GameTest::walkTo(float x, float z, float tolerance, int maximumFrames)
     const glm::vec2 target(x, z);
     glm::vec2 lastCheck(playerPosition().x, playerPosition().z);
     const auto steer = [this](int key, bool wanted) { wanted ? hold(key) : release(key); };
+    // Keys act for whole frames: at a low frame rate one frame walks further than `tolerance`,
+    // and a player then settles for being within half a frame's walk.
+    const float reach = std::max(tolerance, 0.5f * walkSpeed * static_cast<float>(frameStep));
     for (int frame = 0; frame < maximumFrames; ++frame) {
         const glm::vec2 here(playerPosition().x, playerPosition().z);
         const glm::vec2 delta = target - here;
-        if (glm::length(delta) < tolerance) {
+        if (glm::length(delta) < reach) {
             releaseAll();
             return true;
         }
         // The player faces -Z as long as the mouse stays still: W walks towards -Z, D towards +X.
-        const float deadZone = tolerance * 0.5f;
+        const float deadZone = reach * 0.5f;
         steer(GLFW_KEY_W, delta.y < -deadZone);
         steer(GLFW_KEY_S, delta.y > deadZone);
         steer(GLFW_KEY_A, delta.x < -deadZone);

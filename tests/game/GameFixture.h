@@ -33,9 +33,9 @@ public:
     static void SetUpTestSuite();
 
 protected:
-    // Thirty frames a second: the software driver takes a good part of a second per frame, and
-    // the character moves and lands the same at this step.
-    static constexpr double frameStep = 1.0 / 30.0;
+    // Thirty frames a second unless a test sets another step: the software driver takes a good
+    // part of a second per frame, and the game plays the same at any step.
+    double frameStep = 1.0 / 30.0;
 
     void SetUp() override;
     void TearDown() override;
@@ -53,7 +53,8 @@ protected:
 
     glm::vec3 playerPosition() const;
     // Walks with W, A, S and D towards (x, z) as a player would, jumping when something blocks
-    // the way. Answers whether the player got within `tolerance`.
+    // the way. Answers whether the player got within `tolerance`, or within half a frame's walk
+    // where a frame walks further.
     bool walkTo(float x, float z, float tolerance, int maximumFrames);
     // Lets the player come to rest after a warp or a fall.
     void settle() { runFrames(45); }

@@ -37,9 +37,19 @@ std::string hudLine(const std::string& prefix)
     return {};
 }
 
-class Playthrough : public GameTest {};
+// Played at thirty frames a second and at eight, as a slow machine under load runs it.
+class Playthrough : public GameTest, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        frameStep = 1.0 / GetParam();
+    }
+};
 
-TEST_F(Playthrough, ChargeAtThePowerUpOnTheIceBlockThenDisintegrateTheRedPlantForFifteenPoints)
+INSTANTIATE_TEST_SUITE_P(FramesASecond, Playthrough, ::testing::Values(30, 8));
+
+TEST_P(Playthrough, ChargeAtThePowerUpOnTheIceBlockThenDisintegrateTheRedPlantForFifteenPoints)
 {
     Player& player = *gameState.player;
     Plants& plants = *gameState.plants;
@@ -81,4 +91,23 @@ TEST_F(Playthrough, ChargeAtThePowerUpOnTheIceBlockThenDisintegrateTheRedPlantFo
     EXPECT_EQ(hudLine("Points: "), "Points: 15");
 }
 
+}
+
+class Stall : public GameTest {};
+
+// A dragged window or a busy machine: one frame of two seconds on the clock.
+TEST_F(Stall, ATwoSecondFrameIsAQuarterSecondOfPlayAndTheRobotStaysOnTheGround)
+{
+    runFrames(30);
+    const glm::vec3 start = playerPosition();
+    ASSERT_NEAR(start.y, 0.8f, 0.03f) << "standing on the ground";
+    hold(GLFW_KEY_W);
+    now += 2.0;
+    EXPECT_FALSE(loop->runFrame(now));
+    EXPECT_DOUBLE_EQ(gameState.deltaTime, 0.25);
+    const glm::vec3 walked = playerPosition() - start;
+    EXPECT_NEAR(walked.z, -5.0f * 0.25f, 0.05f) << "a quarter second of walking towards -Z";
+    EXPECT_NEAR(walked.x, 0.0f, 0.01f);
+    EXPECT_NEAR(playerPosition().y, 0.8f, 0.03f) << "still on the ground";
+    release(GLFW_KEY_W);
 }

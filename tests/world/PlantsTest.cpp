@@ -8,6 +8,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 constexpr double red = 20;
@@ -129,6 +131,36 @@ TEST_F(PlantsTest, GrowthScalesEverySlotFasterInHeightThanWidth)
 
     plants.placePlant(1, 2);
     EXPECT_FLOAT_EQ(plants.slotMatrices[1][2][1][1], 0.5f) << "a new plant starts at half size again";
+}
+
+TEST_F(PlantsTest, GrowthStopsAtThreeTimesThePlantedSizeAfterAboutSixtyOneSeconds)
+{
+    for (const float dt : {1.0f / 60.0f, 0.1f, 0.25f}) {
+        Plants plants;
+        layOut(plants, {{2, 1, green}});
+        const glm::mat4& slot = plants.slotMatrices[2][1];
+        float seconds = 0.0f;
+        while (seconds < 60.0f - dt) {
+            plants.grow(dt);
+            seconds += dt;
+        }
+        EXPECT_LT(slot[1][1], 1.5f) << "still growing after a minute, steps of " << dt << " s";
+        EXPECT_GT(slot[1][1], 1.4f) << "steps of " << dt << " s";
+        while (seconds < 62.0f) {
+            plants.grow(dt);
+            seconds += dt;
+        }
+        EXPECT_FLOAT_EQ(slot[1][1], 1.5f) << "three times the planted half size, steps of " << dt << " s";
+        const float width = slot[0][0];
+        EXPECT_NEAR(width, 0.5f * std::pow(3.0f, 0.015f / 0.018f), 0.01f) << "steps of " << dt << " s";
+        for (int frame = 0; frame < 1000; ++frame)
+            plants.grow(dt);
+        EXPECT_EQ(slot[1][1], 1.5f) << "and no taller, steps of " << dt << " s";
+        EXPECT_EQ(slot[0][0], width);
+        EXPECT_EQ(slot[2][2], width);
+        EXPECT_EQ(slot[3], glm::vec4(1.75f, 0, -1.75f, 1));
+        EXPECT_FLOAT_EQ(plants.slotMatrices[0][0][1][1], 1.5f) << "an empty slot stops as well";
+    }
 }
 
 TEST_F(PlantsTest, DisintegrationReachesRedPlantsCloserThanOneAndThreeQuarters)
