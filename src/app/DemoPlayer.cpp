@@ -36,8 +36,8 @@ constexpr float shortestStep = 1.0f / 1000.0f;
 constexpr float longestStep = 0.25f;
 // Quick, but a turn the eye can follow: 540 degrees a second.
 constexpr float turnSpeed = 3.0f * glm::pi<float>();
-// Close enough that the step lengths of W, A or D and a diagonal always have one that lands
-// nearer; a quarter more than the distance beyond which the demo walks straight ahead.
+// Within this many strides of its target the demo lines one frame's stride up onto it, choosing
+// between the strides of W, of A or D and of a diagonal; farther off it walks straight ahead.
 constexpr float lineUpSteps = 1.5f;
 // The character stands 0.8 above the ground; on a rock, the pillar or the ice block it is higher.
 constexpr float standingHigh = 1.4f;
