@@ -5,8 +5,8 @@
 #include <cmath>
 
 namespace {
-// A frame a rounding error longer than a step is still one step: without the slack, frame
-// times measured at 60 frames a second would often come out as two half steps.
+// Room for the rounding of the division: a fifth of a second must come out as twelve steps,
+// not thirteen, and a sixtieth as one.
 constexpr float stepSlack = 0.001f;
 }
 
