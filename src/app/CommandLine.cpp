@@ -3,6 +3,7 @@
 #include "app/GameState.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 
 void parseCommandLine(int argc, const char* const* argv, GameState& state)
@@ -22,4 +23,16 @@ void parseCommandLine(int argc, const char* const* argv, GameState& state)
     std::cout << "window with: " << state.windowWidth << std::endl;
     std::cout << "window height: " << state.windowHeight << std::endl;
     std::cout << "refresh rate: " << state.refreshRate << std::endl;
+}
+
+bool takeDemoFlag(int& argc, char** argv)
+{
+    int kept = 1;
+    for (int index = 1; index < argc; ++index) {
+        if (std::strcmp(argv[index], "--demo") != 0)
+            argv[kept++] = argv[index];
+    }
+    const bool found = kept < argc;
+    argc = kept;
+    return found;
 }

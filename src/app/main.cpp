@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "app/DemoPlayer.h"
 #include "app/FrameLoop.h"
 #include "app/GameFrameSteps.h"
 #include "app/GameState.h"
@@ -10,6 +11,7 @@
 
 int main(int argc, char** argv)
 {
+    const bool demo = takeDemoFlag(argc, argv);
     parseCommandLine(argc, argv, gameState);
     openWindow(gameState);
 
@@ -17,7 +19,12 @@ int main(int argc, char** argv)
     // The clock is read before assembly, so the first frame's duration includes all of it.
     loop.start(glfwGetTime());
     assembleScene();
-    loop.run(glfwGetTime);
+    if (demo) {
+        DemoPlayer player;
+        player.run(loop, glfwGetTime);
+    } else {
+        loop.run(glfwGetTime);
+    }
 
     shutdown();
     glfwTerminate();

@@ -12,8 +12,7 @@
 
 namespace {
 
-constexpr int fieldSide = 4;
-constexpr int slotTotal = fieldSide * fieldSide;
+constexpr int slotTotal = Plants::fieldSide * Plants::fieldSide;
 constexpr double redCode = 20;
 constexpr double greenCode = 40;
 // The first random layout makes a slot red with probability 1/40 and never green.
@@ -21,7 +20,6 @@ constexpr int startRange = 40;
 // Fifty plus the standing plants: seeding slows as the field fills.
 constexpr std::uint32_t seedRangeBase = 50;
 constexpr float slotSpacing = 3.5f;
-constexpr float disintegrationReach = 1.75f;
 // A new plant stands at half its model's size and grows until three times that tall.
 constexpr float plantedScale = 0.5f;
 constexpr float tallestScale = 3.0f * plantedScale;
@@ -29,12 +27,6 @@ constexpr double heightGrowthRate = 0.018;
 constexpr double widthGrowthRate = 0.015;
 // The plant's box around its local origin, before the slot's scale.
 constexpr glm::vec3 plantHalfExtents(0.2f, 0.4f, 0.2f);
-
-glm::vec3 slotBase(int row, int column)
-{
-    return glm::vec3((static_cast<float>(row) - 1.5f) * slotSpacing, 0.0f,
-                     (static_cast<float>(column) - 1.5f) * slotSpacing);
-}
 
 bool isPlanted(double code)
 {
@@ -174,6 +166,22 @@ void Plants::drawShadow()
             model->drawShadow(matrix);
         }
     }
+}
+
+glm::vec3 Plants::slotBase(int row, int column)
+{
+    return glm::vec3((static_cast<float>(row) - 1.5f) * slotSpacing, 0.0f,
+                     (static_cast<float>(column) - 1.5f) * slotSpacing);
+}
+
+bool Plants::holdsRed(int row, int column) const
+{
+    return slotCodes[row][column] == redCode;
+}
+
+bool Plants::holdsPlant(int row, int column) const
+{
+    return isPlanted(slotCodes[row][column]);
 }
 
 void Plants::placePlant(int row, int column)

@@ -28,11 +28,20 @@ public:
     void draw();
     void drawShadow();
 
+    // What a player sees of slot (row, column): where its plant stands and what stands there.
+    static glm::vec3 slotBase(int row, int column);
+    bool holdsRed(int row, int column) const;
+    bool holdsPlant(int row, int column) const;
+
     void placePlant(int row, int column);
     bool isPlantVisible(const glm::mat4& slotMatrix) const;
     // "5/16 plant slots are taken." for five standing plants. The text lives in this object
     // until the next call, so the HUD's per-frame call allocates nothing.
     const std::string& slotsText();
+
+    static constexpr int fieldSide = 4;
+    // A charged swing destroys a red plant whose base lies closer than this to the character.
+    static constexpr float disintegrationReach = 1.75f;
 
     std::uint32_t greenCount = 0;
     std::uint32_t redCount = 0;

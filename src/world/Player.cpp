@@ -22,11 +22,8 @@ constexpr btScalar fallSpeed = 5.0f;
 constexpr int characterGroup = btBroadphaseProxy::CharacterFilter;
 constexpr int characterMask = btBroadphaseProxy::DefaultFilter | btBroadphaseProxy::StaticFilter;
 constexpr int characterFlags = btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_CHARACTER_OBJECT;
-constexpr btScalar walkSpeed = 5.0f;
 // The walk starts from this tiny sideways step rather than from zero, even with no key held.
 constexpr btScalar restingDrift = 0.00001f;
-// Radians per pixel of cursor offset, very nearly the camera's 0.2 degrees.
-constexpr float turnPerPixel = 0.0034906f;
 constexpr float pendulumSpeed = 3.0f;
 constexpr float strikeSpeed = 3.0f;
 constexpr float armSpreadPerUnit = 0.2f;

@@ -42,6 +42,11 @@ public:
     void drawShadow();
     glm::vec3 characterPosition() const;
 
+    // Units per second of walking straight ahead or back; sideways is slower (rightVector).
+    static constexpr float walkSpeed = 5.0f;
+    // Radians per pixel of cursor offset, very nearly the camera's 0.2 degrees.
+    static constexpr float turnPerPixel = 0.0034906f;
+
     btKinematicCharacterController* controller = nullptr;
     bool moveForward = false;
     bool moveBackward = false;

@@ -14,11 +14,7 @@
 
 namespace {
 
-// Inclusive: a power-up exactly this far from the character is collected.
-constexpr float collectionReach = 0.5f;
 constexpr float respawnHeight = 30.0f;
-constexpr float hoverHeight = 3.0f;
-constexpr float descentSpeed = 5.0f;
 constexpr glm::vec3 powerUpHalfExtents(0.2f);
 
 glm::mat4 placedAt(const glm::vec3& position)

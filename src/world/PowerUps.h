@@ -28,6 +28,12 @@ public:
     void drawShadow();
     bool isPowerUpVisible(const glm::mat4& modelMatrix) const;
 
+    // Inclusive: a power-up exactly this far from the character is collected.
+    static constexpr float collectionReach = 0.5f;
+    // Where a power-up hovers, and how fast a returning one drops towards that height.
+    static constexpr float hoverHeight = 3.0f;
+    static constexpr float descentSpeed = 5.0f;
+
     Model* model = nullptr;
     std::int32_t activeCount = 0;
     std::vector<glm::vec3> live;

@@ -66,4 +66,40 @@ INSTANTIATE_TEST_SUITE_P(
                       ArgumentCase{"FullscreenLettersIsWindow", {"800", "600", "yes", "60"}, 800, 600, false, 60, false}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
+struct DemoFlagCase {
+    const char* name;
+    std::vector<const char*> arguments;
+    bool demo;
+    std::vector<std::string> kept;
+};
+
+class DemoFlagTest : public ::testing::TestWithParam<DemoFlagCase> {};
+
+TEST_P(DemoFlagTest, TakesOnlyTheFlagAndLeavesTheRestInOrder)
+{
+    const DemoFlagCase& c = GetParam();
+    std::vector<std::string> storage{"verdaxis"};
+    storage.insert(storage.end(), c.arguments.begin(), c.arguments.end());
+    std::vector<char*> argv;
+    for (std::string& argument : storage)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    int argc = static_cast<int>(storage.size());
+
+    EXPECT_EQ(takeDemoFlag(argc, argv.data()), c.demo);
+    std::vector<std::string> kept(argv.begin() + 1, argv.begin() + argc);
+    EXPECT_EQ(kept, c.kept);
+    EXPECT_STREQ(argv[0], "verdaxis");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, DemoFlagTest,
+    ::testing::Values(DemoFlagCase{"None", {}, false, {}},
+                      DemoFlagCase{"Alone", {"--demo"}, true, {}},
+                      DemoFlagCase{"BeforeTheSize", {"--demo", "800", "600", "0", "75"}, true, {"800", "600", "0", "75"}},
+                      DemoFlagCase{"AmongTheSize", {"800", "--demo", "600", "0", "75"}, true, {"800", "600", "0", "75"}},
+                      DemoFlagCase{"SizeAlone", {"800", "600", "0", "75"}, false, {"800", "600", "0", "75"}},
+                      DemoFlagCase{"OnlyTheExactWord", {"--demos", "-demo", "demo"}, false, {"--demos", "-demo", "demo"}}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
 }

@@ -384,7 +384,7 @@ TEST_F(DebianPackage, ManualPageCoversCommandLineControlsFilesAndExitStatus)
 
     for (const char* section : {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "CONTROLS", "FILES", "EXIT STATUS"})
         EXPECT_THAT(page, HasSubstr(std::string("\n") + section + "\n")) << section;
-    EXPECT_THAT(page, HasSubstr("verdaxis [width height fullscreen refreshrate]"));
+    EXPECT_THAT(page, HasSubstr("verdaxis [--demo] [width height fullscreen refreshrate]"));
     EXPECT_THAT(page, HasSubstr("You can enter 4 valid arguments to set window properties: width height "
                                     "fullscreen(0|1) refreshrate\n"));
     EXPECT_THAT(page, HasSubstr("/usr/share/games/verdaxis/Verdaxis/"));

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Photographs the built game for the README and the docs: starts it on a private X server at
 # 1024 x 768, lets it settle, drives it with xdotool, saves window-sized PNG files and ends it
-# with Escape. It builds nothing.
+# with Escape. Last it films the demo (--demo) into an animated GIF. It builds nothing.
 #
 # Usage: tools/screenshot/screenshot.sh [BUILD_DIR [OUT_DIR]]
 #   BUILD_DIR  folder with the built verdaxis and its Verdaxis asset tree (default: build)
@@ -59,12 +59,13 @@ DISPLAY=:$(tr -d '\n' <"$work/display")
 export DISPLAY
 
 # The game reads its asset tree relative to the working directory. Its exit status is written
-# to a file, since a finished child that is not yet waited for still answers kill -0.
+# to a file, since a finished child that is not yet waited for still answers kill -0. Arguments
+# go to the game before the window size.
 start_game() {
     rm -f -- "$work/game.pid" "$work/game.status"
     (
         cd -- "$build_dir" || exit 1
-        ./verdaxis "$width" "$height" 0 60 &
+        ./verdaxis "$@" "$width" "$height" 0 60 &
         echo "$!" >"$work/game.pid"
         status=0
         wait "$!" || status=$?
@@ -107,12 +108,45 @@ geometry_value() {
     xdotool getwindowgeometry --shell "$window" | sed -n "s/^$1=\([0-9]*\)\$/\1/p"
 }
 
-shoot() {
+# The window's picture, into a file of the scratch folder.
+grab() {
     xdotool getwindowgeometry "$window" >/dev/null || fail "the game window is gone"
     crop="$(geometry_value WIDTH)x$(geometry_value HEIGHT)+$(geometry_value X)+$(geometry_value Y)"
-    import -window root -crop "$crop" "$work/shot.png"
+    import -window root -crop "$crop" "$work/$1"
+}
+
+shoot() {
+    grab shot.png
     convert "$work/shot.png" +repage "$out_dir/$1"
     printf 'screenshot: %s\n' "$out_dir/$1"
+}
+
+# The demo from its first picture until just after its first disintegration, as fast as the
+# pictures can be taken, at half size, played back at the pace they were taken at. Until the
+# first frame is drawn the window is black: such pictures are left out.
+film_demo() {
+    frames=0
+    after=0
+    while [ "$frames" -lt 60 ] && [ "$after" -lt 3 ]; do
+        running || fail "the demo ended early: $(cat "$work/game.log")"
+        # Uncompressed, so a picture is taken quickly; the GIF is made from them at the end.
+        frame=$(printf 'frame%03d.miff' "$frames")
+        grab "$frame"
+        if [ "$frames" -eq 0 ] && [ "$(convert "$work/$frame" -format '%[fx:mean>0.02]' info:)" = 0 ]; then
+            rm -f -- "$work/$frame"
+            continue
+        fi
+        [ "$frames" -gt 0 ] || filming_since=$(date +%s)
+        frames=$((frames + 1))
+        if grep -q ' destroyed plant ' "$work/game.log"; then
+            after=$((after + 1))
+        fi
+    done
+    [ "$after" -gt 0 ] || fail "the demo destroyed no plant while filmed"
+    delay=$(((($(date +%s) - filming_since) * 100) / frames))
+    [ "$delay" -ge 20 ] || delay=20
+    convert -delay "$delay" -loop 0 "$work"/frame*.miff +repage -resize 50% -layers Optimize "$out_dir/$1"
+    printf 'screenshot: %s (%d frames, %d ms apart)\n' "$out_dir/$1" "$frames" "$((delay * 10))"
 }
 
 # Held for the given seconds; the game polls keys once a frame, and a frame on a software
@@ -163,4 +197,17 @@ sleep 8
 turn 2 -450
 hold w 2
 shoot view-ice-block.png
+stop_game
+
+# The demo plays by itself. The title counts frames from the first frame on, before that frame
+# shows anything: filming starts a moment later.
+start_game --demo
+tries=0
+until xdotool getwindowname "$window" | grep -q 'FPS'; do
+    tries=$((tries + 1))
+    [ "$tries" -le 100 ] || fail "the demo never finished its first second"
+    sleep 0.2
+done
+sleep 1
+film_demo demo.gif
 stop_game
