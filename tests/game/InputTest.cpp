@@ -11,6 +11,7 @@
 
 #include <BulletDynamics/Character/btKinematicCharacterController.h>
 #include <GLFW/glfw3.h>
+#include <SDL_mixer.h>
 #include <glm/geometric.hpp>
 #include <gmock/gmock.h>
 
@@ -274,6 +275,25 @@ TEST_F(Input, WithoutFocusMouseLookRestsAndResumesFromWhereverThePointerIs)
     runFrame();
     EXPECT_FLOAT_EQ(gameState.camera->yaw, 2.0f) << "looking goes on from the centre";
     EXPECT_FLOAT_EQ(gameState.camera->pitch, 1.0f);
+}
+
+// Each frame's clash is told apart by clearing the channel the last one left: a finished clash
+// keeps its chunk on its channel, so the chunk alone would not show a new start.
+TEST_F(Input, HoldingFStartsAClashOnEveryFrame)
+{
+    Sound& sound = *gameState.sound;
+    ASSERT_NE(sound.clashSound, nullptr);
+    hold(GLFW_KEY_F);
+    for (int frame = 0; frame < 5; ++frame) {
+        sound.effectChannel = -1;
+        runFrame();
+        ASSERT_GE(sound.effectChannel, 0) << "held frame " << frame << " starts a clash";
+        EXPECT_EQ(Mix_GetChunk(sound.effectChannel), sound.clashSound) << "held frame " << frame;
+    }
+    release(GLFW_KEY_F);
+    sound.effectChannel = -1;
+    runFrame();
+    EXPECT_EQ(sound.effectChannel, -1) << "no clash once F is up";
 }
 
 TEST_F(Input, FWithoutAChargeSwingsAndClashesButDestroysNothing)

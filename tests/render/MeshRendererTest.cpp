@@ -126,7 +126,7 @@ TEST_F(MeshRendererTest, TangentsReachTheGpuOnlyTogetherWithANormalMap)
     }
 }
 
-TEST_F(MeshRendererTest, SceneDrawBindsItsTexturesAndSamplersAndLoadsTheBiasedLightMatrix)
+TEST_F(MeshRendererTest, SceneDrawBindsItsTexturesAndSamplers)
 {
     Shader* program = sceneProgram();
     Texture* leaves = solidTexture("leaves", {40, 160, 80, 255});
@@ -142,7 +142,6 @@ TEST_F(MeshRendererTest, SceneDrawBindsItsTexturesAndSamplersAndLoadsTheBiasedLi
     EXPECT_EQ(uniformInt(p, "normalMapTexture"), 0);
     EXPECT_EQ(uniformInt(p, "color_texture"), 1);
     EXPECT_EQ(uniformInt(p, "shadowMap"), 2);
-    EXPECT_EQ(uniformMatrix(p, "depthMVP"), mesh->depthBiasMatrix);
     // The draw leaves the last unit it selected active and its textures bound.
     GLint active = 0;
     glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
@@ -171,30 +170,46 @@ TEST_F(MeshRendererTest, MeshWithoutColourTextureLeavesUnitOneAlone)
     glActiveTexture(GL_TEXTURE0);
 }
 
-TEST_F(MeshRendererTest, BiasedLightMatrixMapsTheOriginToTheShadowMapCentre)
+// What the scene shaders receive as "depthMVP" after a draw, checked against where the light's box
+// puts known world points in the shadow map: x and y across the map from 0 to 1, z the depth the
+// shadow pass stores, 0 at the near face 12 behind the light's eye point and 1 at the far face 24
+// in front of it.
+TEST_F(MeshRendererTest, TheLoadedLightMatrixPlacesWorldPointsInTheShadowMapsTextureSpace)
 {
-    const std::unique_ptr<MeshRenderer> mesh(
-        this->mesh(centreTriangle(), sceneProgram(), nullptr, {1, 1, 1, 1}, nullptr));
-    const glm::vec4 clip = mesh->depthMatrix * glm::vec4(0, 0, 0, 1);
-    const glm::vec4 texture = mesh->depthBiasMatrix * glm::vec4(0, 0, 0, 1);
-    EXPECT_NEAR(clip.x, 0.0f, 1e-6f);
-    EXPECT_NEAR(clip.y, 0.0f, 1e-6f);
-    EXPECT_NEAR(texture.x, 0.5f, 1e-6f);
-    EXPECT_NEAR(texture.y, 0.5f, 1e-6f);
-    EXPECT_NEAR(texture.z, (clip.z + 1.0f) / 2.0f, 1e-6f);
-    EXPECT_GT(texture.z, 0.0f);
-    EXPECT_LT(texture.z, 1.0f);
-    // The light looks from its direction towards the origin: points along that line share
-    // the centre of the map and lie deeper the further they are from the light.
-    const glm::vec4 nearer = mesh->depthBiasMatrix * glm::vec4(light.direction * 0.5f, 1.0f);
-    EXPECT_NEAR(nearer.x, 0.5f, 1e-5f);
-    EXPECT_NEAR(nearer.y, 0.5f, 1e-5f);
-    EXPECT_LT(nearer.z, texture.z);
-    // The volume reaches 12 units to either side of the light's axis.
-    const glm::vec3 lightRight = glm::normalize(glm::cross(-light.direction, glm::vec3(0.0f, 1.0f, 0.0f)));
-    const glm::vec4 edge = mesh->depthMatrix * glm::vec4(lightRight * 12.0f, 1.0f);
-    EXPECT_NEAR(edge.x, 1.0f, 1e-5f);
-    EXPECT_NEAR(edge.y, 0.0f, 1e-5f);
+    Shader* program = sceneProgram();
+    const std::unique_ptr<MeshRenderer> mesh(this->mesh(centreTriangle(), program, nullptr, {1, 1, 1, 1}, nullptr));
+    const OffscreenTarget target(targetSize);
+    mesh->draw(identity);
+    const glm::mat4 loaded = uniformMatrix(program->program, "depthMVP");
+
+    // The light looks from its direction, taken as a point, towards the origin.
+    const glm::vec3 eye = light.direction;
+    const glm::vec3 ahead = glm::normalize(-eye);
+    const glm::vec3 right = glm::normalize(glm::cross(ahead, glm::vec3(0.0f, 1.0f, 0.0f)));
+    const glm::vec3 up = glm::cross(right, ahead);
+    const float originDepth = (glm::length(eye) + 12.0f) / 36.0f;
+    const struct {
+        const char* name;
+        glm::vec3 world;
+        glm::vec3 texture;
+    } points[] = {
+        {"origin", glm::vec3(0.0f), {0.5f, 0.5f, originDepth}},
+        {"right edge", right * 12.0f, {1.0f, 0.5f, originDepth}},
+        {"left edge", -right * 12.0f, {0.0f, 0.5f, originDepth}},
+        {"top edge", up * 12.0f, {0.5f, 1.0f, originDepth}},
+        {"bottom edge", -up * 12.0f, {0.5f, 0.0f, originDepth}},
+        {"a quarter across, up and right", (right + up) * 6.0f, {0.75f, 0.75f, originDepth}},
+        {"the light's eye point", eye, {0.5f, 0.5f, 12.0f / 36.0f}},
+        {"near face", eye - ahead * 12.0f, {0.5f, 0.5f, 0.0f}},
+        {"far face", eye + ahead * 24.0f, {0.5f, 0.5f, 1.0f}},
+    };
+    for (const auto& point : points) {
+        const glm::vec4 landed = loaded * glm::vec4(point.world, 1.0f);
+        EXPECT_NEAR(landed.x, point.texture.x, 1e-5f) << point.name;
+        EXPECT_NEAR(landed.y, point.texture.y, 1e-5f) << point.name;
+        EXPECT_NEAR(landed.z, point.texture.z, 1e-5f) << point.name;
+        EXPECT_NEAR(landed.w, 1.0f, 1e-6f) << point.name << ": a parallel projection";
+    }
 }
 
 // The other four faces of the light's box: 12 above and below its axis, and along the axis

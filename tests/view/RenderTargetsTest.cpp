@@ -253,13 +253,22 @@ TEST_F(RenderTargetsTest, QuadBuffersHoldTwoCounterClockwiseTrianglesOverTheScre
     EXPECT_EQ(gameState.quadVertexArray, 0u);
 }
 
-TEST_F(RenderTargetsTest, RenderTargetsEndOnTheWindowFramebufferWhateverWasBound)
+TEST_F(RenderTargetsTest, AnIncompleteShadowFramebufferIsReportedAndLeftBoundAndTheRenderTargetsUnbindIt)
 {
-    // An incomplete shadow framebuffer stays bound; the next step must not leave it so.
-    ASSERT_TRUE(createShadowMap());
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowMap.framebuffer);
+    // A driver that allows no texture side at all: the depth attachment has no storage, which
+    // the driver itself finds incomplete.
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(createShadowMap(0));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "shadow map limited to 0 x 0, the largest texture this driver allows\nfbo doesnt work\n");
+    EXPECT_EQ(boundFramebuffer(), static_cast<GLint>(shadowMap.framebuffer));
+    EXPECT_NE(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    EXPECT_EQ(attachedTexture(shadowMap.framebuffer, GL_DEPTH_ATTACHMENT), static_cast<GLint>(shadowMap.depthTexture));
+
+    // Start-up goes on, and the next step must not leave the shadow framebuffer bound.
     createRenderTargets();
     EXPECT_EQ(boundFramebuffer(), 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(RenderTargetsTest, AnIncompleteSceneTargetIsReportedAndStartUpGoesOn)
