@@ -22,17 +22,19 @@ namespace {
 
 class Input : public GameTest {};
 
+// Each display switch with its key; the game state outlives every test, so the pointers hold.
+const struct {
+    const char* name;
+    int key;
+    bool* value;
+} toggles[] = {
+    {"F2", GLFW_KEY_F2, &gameState.showFps},       {"F3", GLFW_KEY_F3, &gameState.wireframe},
+    {"F7", GLFW_KEY_F7, &gameState.showConfig},    {"F8", GLFW_KEY_F8, &gameState.frustumCulling},
+    {"F9", GLFW_KEY_F9, &gameState.transparency},
+};
+
 TEST_F(Input, EachToggleFiresOncePerPressHoweverLongTheKeyIsHeld)
 {
-    const struct {
-        const char* name;
-        int key;
-        bool* value;
-    } toggles[] = {
-        {"F2", GLFW_KEY_F2, &gameState.showFps},       {"F3", GLFW_KEY_F3, &gameState.wireframe},
-        {"F7", GLFW_KEY_F7, &gameState.showConfig},    {"F8", GLFW_KEY_F8, &gameState.frustumCulling},
-        {"F9", GLFW_KEY_F9, &gameState.transparency},
-    };
     for (const auto& toggle : toggles) {
         SCOPED_TRACE(toggle.name);
         const bool initial = *toggle.value;
@@ -58,15 +60,6 @@ TEST_F(Input, EachToggleFiresOncePerPressHoweverLongTheKeyIsHeld)
 
 TEST_F(Input, ATogglePressedAndReleasedBetweenTwoFramesInvertsOnce)
 {
-    const struct {
-        const char* name;
-        int key;
-        bool* value;
-    } toggles[] = {
-        {"F2", GLFW_KEY_F2, &gameState.showFps},       {"F3", GLFW_KEY_F3, &gameState.wireframe},
-        {"F7", GLFW_KEY_F7, &gameState.showConfig},    {"F8", GLFW_KEY_F8, &gameState.frustumCulling},
-        {"F9", GLFW_KEY_F9, &gameState.transparency},
-    };
     for (const auto& toggle : toggles) {
         SCOPED_TRACE(toggle.name);
         const bool initial = *toggle.value;
