@@ -116,7 +116,17 @@ bool GameProcess::running()
     if (waitpid(child, &status, WNOHANG) != child)
         return true;
     exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return false;
+    // Xvfb, flooded with connections by parallel tests, now and then fails one (a loop of
+    // glfwInit in four processes saw one failure in some ten thousand). The game then ends at
+    // once with this line, after the window-mode lines when it was given a size, before it has
+    // done anything else. Start it again, as the GL fixture retries its own connection; a
+    // display that is really missing still fails after the last try.
+    if (displayRetries == 3 || *exitCode != 1 || !standardOutput().ends_with("Failed to init glfw\n"))
+        return false;
+    ++displayRetries;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    start();
+    return true;
 }
 
 std::optional<int> GameProcess::waitForExit(std::chrono::milliseconds timeout)
@@ -141,19 +151,7 @@ std::string GameProcess::standardError() const
 std::string GameProcess::waitForWindow(std::chrono::milliseconds timeout)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    int restarts = 0;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (!running()) {
-            // A busy Xvfb now and then refuses a connection for a moment; the game then ends
-            // at once with this line before it has done anything. Start it again, as the GL
-            // fixture retries its own connection.
-            if (restarts == 3 || standardOutput() != "Failed to init glfw\n")
-                return {};
-            ++restarts;
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
-            start();
-            continue;
-        }
+    while (running() && std::chrono::steady_clock::now() < deadline) {
         std::string found = runCommand({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(child)});
         if (const auto end = found.find('\n'); end != std::string::npos)
             return found.substr(0, end);

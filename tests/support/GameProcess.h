@@ -30,13 +30,15 @@ public:
     // The exit code once the process ended, or nothing if it is still running after
     // `timeout` (it is then left running).
     std::optional<int> waitForExit(std::chrono::milliseconds timeout);
+    // Whether the process still runs. A game whose display refused its connection is started
+    // again, up to three times, and counts as running.
     bool running();
 
     std::string standardOutput() const;
     std::string standardError() const;
 
     // The X window id of the process's window, once it is mapped, or empty after `timeout` or
-    // when the process ended without one. A start refused by the display is tried again.
+    // when the process ended without one.
     std::string waitForWindow(std::chrono::milliseconds timeout);
     std::string windowTitle(const std::string& windowId) const;
     // Focuses the window and holds a key down until keyUp. Polling games need a held key: a press
@@ -63,6 +65,7 @@ private:
     ProcessOptions options;
     pid_t child = -1;
     std::optional<int> exitCode;
+    int displayRetries = 0;
     std::string outputPath;
     std::string errorPath;
 };
