@@ -530,6 +530,9 @@ int main(int argc, char** argv)
     }
     setKeyReader(scriptedKey);
     setCursorReader(scriptedCursor);
+    // The window keeps the focus for the script, whatever else the display shows: without it
+    // the game would pause and the frames measured would be paused ones.
+    setFocusReader([](GLFWwindow*) { return true; });
 
     StartupTimes startup;
     double mark = wallSeconds();

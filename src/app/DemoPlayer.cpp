@@ -157,8 +157,10 @@ void DemoPlayer::plan()
 {
     DemoKeys keys;
     expectedProgress = 0.0f;
+    // A paused frame plays nothing, and there is nothing to learn from it.
+    framePlayed = !gameState.paused;
     // Once the result shows, the robot puts everything down and lets it stand.
-    if (resultSeconds < 0.0) {
+    if (resultSeconds < 0.0 && framePlayed) {
         const Player& player = *gameState.player;
         const glm::vec3 here = player.characterPosition();
         glm::vec3 plant;
@@ -279,6 +281,8 @@ void DemoPlayer::press(const DemoKeys& keys)
 
 void DemoPlayer::observe()
 {
+    if (!framePlayed)
+        return;
     gameSeconds += gameState.deltaTime;
     expectedStep = std::clamp(static_cast<float>(gameState.deltaTime), shortestStep, longestStep);
 

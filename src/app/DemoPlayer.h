@@ -13,8 +13,8 @@ struct DemoKeys;
 // the lightsaber glows, where the red plants and the power-ups are, the HUD), holds W, A, S, D,
 // Space, F and R through the key reader and turns through the cursor reader. It never moves
 // anything itself: physics, collision, sound and the rules of the game do all of that, as for a
-// player. Every other key comes from the real keyboard, so Escape and the display switches work
-// as in a normal game.
+// player. Every other key comes from the real keyboard, so Escape, the display switches, pause
+// and mute work as in a normal game; while paused the robot holds no key.
 class DemoPlayer {
 public:
     // Installs the demo's key and cursor readers; the destructor gives the GLFW ones back.
@@ -47,6 +47,8 @@ private:
     static glm::vec2 waitingSpot();
     bool readResult();
 
+    // The frame about to run, or just run, started unpaused.
+    bool framePlayed = true;
     double gameSeconds = 0.0;
     // The next frame's length is guessed from the last one.
     float expectedStep = 1.0f / 60.0f;

@@ -27,6 +27,7 @@ void FrameLoop::start(double now)
 {
     lastTime = now;
     secondAccumulator = 0.0;
+    titleAccumulator = 0.0;
     frameCount = 0.0;
     tenthAccumulator = 0.0;
 }
@@ -35,29 +36,41 @@ bool FrameLoop::runFrame(double now)
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     const double elapsed = now - lastTime;
-    state.deltaTime = std::min(elapsed, longestFrame);
     lastTime = now;
     frameCount += 1.0;
+    // Paused, the frame takes no time of play: the game's cadences and the physics stand still,
+    // while the title goes on counting the frames drawn.
+    const bool playing = !state.paused;
+    const double played = playing ? elapsed : 0.0;
+    state.deltaTime = std::min(played, longestFrame);
 
-    // The cadences keep the clock's time, so the frame count stays a count per real second.
-    tenthAccumulator += elapsed;
-    secondAccumulator += elapsed;
-    // Both cadences reset to zero rather than subtracting the period: time beyond the
-    // threshold is dropped, so the frame count is frames per interval of at least a second.
+    // The cadences take the clock's time, not the quarter second a stall is cut to, so the frame
+    // count stays a count per real second.
+    tenthAccumulator += played;
+    secondAccumulator += played;
+    titleAccumulator += elapsed;
+    // The cadences reset to zero rather than subtracting the period: time beyond the threshold
+    // is dropped, so the frame count is frames per interval of at least a second. Never paused,
+    // the game's second and the title's fire on the same frames.
     if (tenthAccumulator >= tenthPeriod) {
         steps.tenthCadence();
         tenthAccumulator = 0.0;
     }
     if (secondAccumulator >= secondPeriod) {
-        fireSecondCadence();
+        steps.secondCadence();
         secondAccumulator = 0.0;
+    }
+    if (titleAccumulator >= secondPeriod) {
+        showFrameCount();
+        titleAccumulator = 0.0;
         frameCount = 0.0;
     }
 
     // Read before this frame's event polling, acted on only once the frame is complete.
     const bool escapePressed = readKey(GLFW_KEY_ESCAPE) != GLFW_RELEASE;
     steps.update();
-    stepPhysics();
+    if (playing)
+        stepPhysics();
     steps.render();
     steps.drawHud();
 
@@ -85,9 +98,8 @@ void FrameLoop::stepPhysics()
     state.physicsAccumulator = 0.0;
 }
 
-void FrameLoop::fireSecondCadence()
+void FrameLoop::showFrameCount()
 {
-    steps.secondCadence();
     // Formatted into fixed buffers: a short fpsText stays in the string's own storage, so the
     // cadence allocates nothing.
     char digits[24];

@@ -59,8 +59,16 @@ struct GameState {
     bool f7Latch = false;
     bool f8Latch = false;
     bool f9Latch = false;
-    // Set while the window is without focus; mouse look then starts afresh from the pointer.
+    // Set while mouse look rests (no focus, or paused); it then starts afresh from the pointer.
     bool lookPaused = false;
+    // P, or the window losing the focus: game time stands still while the frames go on being
+    // drawn. Decided at the start of a frame; a change during one stops or starts the next.
+    bool paused = false;
+    // M: music and effects silent together.
+    bool muted = false;
+    bool pLatch = false;
+    bool mLatch = false;
+    bool enterLatch = false;
 
     // Systems and shared records. dynamicsWorld is the world inside physicsWorld, kept for
     // direct use. Deleting physicsWorld removes the ground body, then deletes the world and the

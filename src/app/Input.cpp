@@ -2,6 +2,7 @@
 
 #include "app/GameState.h"
 #include "app/KeyReader.h"
+#include "app/Round.h"
 #include "app/Window.h"
 #include "audio/Sound.h"
 #include "world/Camera.h"
@@ -27,13 +28,15 @@ struct Toggle {
     bool GameState::*latch;
 };
 
-// In the order the polling pass checks them.
+// In the order the polling pass checks them: the display switches, then pause and mute.
 constexpr Toggle toggles[] = {
     {GLFW_KEY_F2, &GameState::showFps, &GameState::f2Latch},
     {GLFW_KEY_F3, &GameState::wireframe, &GameState::f3Latch},
     {GLFW_KEY_F7, &GameState::showConfig, &GameState::f7Latch},
     {GLFW_KEY_F8, &GameState::frustumCulling, &GameState::f8Latch},
     {GLFW_KEY_F9, &GameState::transparency, &GameState::f9Latch},
+    {GLFW_KEY_P, &GameState::paused, &GameState::pLatch},
+    {GLFW_KEY_M, &GameState::muted, &GameState::mLatch},
 };
 
 const Toggle* toggleFor(int key)
@@ -45,25 +48,39 @@ const Toggle* toggleFor(int key)
     return nullptr;
 }
 
-// Inverts the switch on the first polled frame its key is pressed; the latch keeps a held key
-// from toggling again until it has been seen up or pressed anew.
+// The latch of a key that acts once per press, or nullptr for any other key.
+bool* latchFor(int key)
+{
+    if (key == GLFW_KEY_ENTER)
+        return &gameState.enterLatch;
+    const Toggle* toggle = toggleFor(key);
+    return toggle ? &(gameState.*toggle->latch) : nullptr;
+}
+
+// True on the first polled frame a key is pressed; the latch keeps a held key from acting
+// again until it has been seen up or pressed anew.
+bool pressedAnew(int key, bool& latch)
+{
+    if (readKey(key) != GLFW_PRESS) {
+        latch = false;
+        return false;
+    }
+    const bool anew = !latch;
+    latch = true;
+    return anew;
+}
+
 void pollToggle(const Toggle& toggle)
 {
-    bool& latch = gameState.*toggle.latch;
-    if (readKey(toggle.key) != GLFW_PRESS) {
-        latch = false;
-        return;
-    }
-    if (!latch)
+    if (pressedAnew(toggle.key, gameState.*toggle.latch))
         gameState.*toggle.value = !(gameState.*toggle.value);
-    latch = true;
 }
 
 // Keys whose tap, pressed and released between two frames, still acts once, as if held for one
 // frame. Walking, swinging and the warp act only while a frame sees the key held.
 bool tapCounts(int key)
 {
-    return toggleFor(key) || key == GLFW_KEY_SPACE || key == GLFW_KEY_ESCAPE;
+    return latchFor(key) || key == GLFW_KEY_SPACE || key == GLFW_KEY_ESCAPE;
 }
 
 // The next polling pass sees the press even if the key is up again by then, and takes it as a
@@ -73,8 +90,8 @@ void notePress(int key)
     if (!tapCounts(key))
         return;
     latchKeyPress(key);
-    if (const Toggle* toggle = toggleFor(key))
-        gameState.*toggle->latch = false;
+    if (bool* latch = latchFor(key))
+        *latch = false;
 }
 
 void swingLightsaber(Player& player)
@@ -97,20 +114,25 @@ void swingLightsaber(Player& player)
 void pollKeyboard()
 {
     Player& player = *gameState.player;
-    if (held(GLFW_KEY_F))
+    // Paused, the keys of play do nothing. They are still read, so that a tap of Space while
+    // paused is used up here rather than jumping once play resumes.
+    const bool playing = !gameState.paused;
+    if (held(GLFW_KEY_F) && playing)
         swingLightsaber(player);
-    if (held(GLFW_KEY_W))
+    if (held(GLFW_KEY_W) && playing)
         player.moveForward = true;
-    if (held(GLFW_KEY_A))
+    if (held(GLFW_KEY_A) && playing)
         player.moveLeft = true;
-    if (held(GLFW_KEY_S))
+    if (held(GLFW_KEY_S) && playing)
         player.moveBackward = true;
-    if (held(GLFW_KEY_D))
+    if (held(GLFW_KEY_D) && playing)
         player.moveRight = true;
-    if (held(GLFW_KEY_R))
+    if (held(GLFW_KEY_R) && playing)
         player.controller->warp(btVector3(0.0f, 3.0f, 0.0f));
-    if (held(GLFW_KEY_SPACE))
+    if (held(GLFW_KEY_SPACE) && playing)
         player.jump();
+    if (pressedAnew(GLFW_KEY_ENTER, gameState.enterLatch) && playing && gameState.plants->fieldFull())
+        startNewRound();
 
     const bool culling = gameState.frustumCulling;
     for (const Toggle& toggle : toggles)
@@ -161,8 +183,12 @@ void onScroll(GLFWwindow*, double, double verticalOffset)
 void mouseLook()
 {
     // Without the focus GLFW leaves the pointer where it is, so its offset would turn the view
-    // again on every frame.
-    if (!readFocus()) {
+    // again on every frame. A player who looks away finds the game paused on return.
+    const bool focused = readFocus();
+    if (!focused)
+        gameState.paused = true;
+    // While paused the pointer roams freely; looking resumes from wherever it is then.
+    if (!focused || gameState.paused) {
         gameState.lookPaused = true;
         return;
     }

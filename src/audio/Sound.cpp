@@ -51,6 +51,8 @@ bool openOutput()
         return false;
     }
     Mix_AllocateChannels(1 + effectChannels);
+    // The master volume outlives an output closed and opened again: sound starts unmuted.
+    Mix_MasterVolume(MIX_MAX_VOLUME);
     // The free-channel search of the other effects starts after the clashes' channels.
     Mix_ReserveChannels(1 + clashChannels);
     Mix_GroupChannels(firstClashChannel, firstClashChannel + clashChannels - 1, clashGroup);
@@ -109,6 +111,21 @@ void Sound::playClash()
 void Sound::playEnergy()
 {
     playEffect(energySound);
+}
+
+void Sound::follow(bool paused, bool muted)
+{
+    if (!soundSystem)
+        return;
+    if (paused != pausedOutput) {
+        pausedOutput = paused;
+        paused ? Mix_Pause(-1) : Mix_Resume(-1);
+    }
+    if (muted != mutedOutput) {
+        mutedOutput = muted;
+        // Over the channels' own volumes, so the music keeps its fifth when the sound returns.
+        Mix_MasterVolume(muted ? 0 : MIX_MAX_VOLUME);
+    }
 }
 
 void Sound::playEffect(Mix_Chunk* effect)

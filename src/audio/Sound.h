@@ -23,6 +23,11 @@ public:
     void playClash();
     void playEnergy();
 
+    // Brings the output in line with the game's pause and mute switches; called once a frame,
+    // it reaches the mixer only when a switch has changed. Paused, every sound holds where it
+    // is and goes on from there; muted, music and effects all play on, unheard.
+    void follow(bool paused, bool muted);
+
     // Channel numbers; -1 until something plays there.
     int musicChannel = -1;
     int effectChannel = -1;
@@ -37,4 +42,8 @@ public:
 
 private:
     void playEffect(Mix_Chunk* effect);
+
+    // What the mixer was last told.
+    bool pausedOutput = false;
+    bool mutedOutput = false;
 };

@@ -13,10 +13,11 @@ const glm::vec3 blue{0.5f, 0.65f, 0.8f};
 const glm::vec3 rose{0.9f, 0.55f, 0.55f};
 const glm::vec3 lime{0.7f, 0.9f, 0.2f};
 
-constexpr unsigned plantSlots = 16;
 constexpr int pointsPerPlant = 15;
 constexpr float textScale = 0.4f;
 constexpr float panelScale = 0.3f;
+// The pause word, large enough to read across the room.
+constexpr float pausedScale = 1.0f;
 // From the slot line's baseline down to the points line's: the pitch of the rows at the top.
 constexpr float rowPitch = 26.0f;
 // The least room between two lines side by side: one character by the centring estimate.
@@ -32,10 +33,11 @@ HudLine& add(HudLines& hud, float x, float y, float scale, const glm::vec3& colo
     return line;
 }
 
-void addText(HudLines& hud, const char* text, float x, float y, float scale, const glm::vec3& colour)
+HudLine& addText(HudLines& hud, const char* text, float x, float y, float scale, const glm::vec3& colour)
 {
     HudLine& line = add(hud, x, y, scale, colour);
     std::snprintf(line.text, sizeof line.text, "%s", text);
+    return line;
 }
 
 void centre(HudLine& line)
@@ -44,10 +46,10 @@ void centre(HudLine& line)
     line.centred = true;
 }
 
-void addStatus(HudLines& hud, unsigned taken, unsigned red, float top)
+void addStatus(HudLines& hud, bool decided, unsigned red, float top)
 {
     HudLine& line = add(hud, 0.0f, top, textScale, blue);
-    if (static_cast<float>(taken) >= static_cast<float>(plantSlots)) {
+    if (decided) {
         std::snprintf(line.text, sizeof line.text, "%s", red < 2 ? "YOU WIN" : "YOU LOOSE");
     } else if (red == 0) {
         std::snprintf(line.text, sizeof line.text, "%s", "Well done, there are no red plants left to disintegrate");
@@ -76,28 +78,35 @@ bool clear(const Box& a, const Box& b)
     return a.right + lineGap <= b.left || b.right + lineGap <= a.left || a.top <= b.bottom || b.top <= a.bottom;
 }
 
-bool clearOfOthers(const HudLines& hud, int index)
+// Lines first to first + count - 1 clear every line outside them.
+bool clearOfOthers(const HudLines& hud, int first, int count)
 {
-    const Box box = boxOf(hud.lines[static_cast<std::size_t>(index)]);
-    for (int other = 0; other < hud.count; ++other) {
-        if (other != index && !clear(box, boxOf(hud.lines[static_cast<std::size_t>(other)])))
-            return false;
+    for (int index = first; index < first + count; ++index) {
+        const Box box = boxOf(hud.lines[static_cast<std::size_t>(index)]);
+        for (int other = 0; other < hud.count; ++other) {
+            const bool inside = other >= first && other < first + count;
+            if (!inside && !clear(box, boxOf(hud.lines[static_cast<std::size_t>(other)])))
+                return false;
+        }
     }
     return true;
 }
 
 // The status line keeps the top row while it clears the slot count and the frame rate there.
 // On a window too narrow for that it moves down a row at a time until it clears every line; the
-// rows below the points line are free down to the panel at the bottom.
-void fitStatus(HudLines& hud, int status)
+// rows below the points line are free down to the panel at the bottom. The line under it, when
+// there is one, moves with it.
+void fitStatus(HudLines& hud, int status, int count)
 {
     // The extents come from the font's glyphs: before the text renderer exists (the world
     // stepped without a window) the lines keep the top row's places.
     if (!gameState.text)
         return;
     constexpr int lowestRow = 4;
-    for (int row = 0; row < lowestRow && !clearOfOthers(hud, status); ++row)
-        hud.lines[static_cast<std::size_t>(status)].y -= rowPitch;
+    for (int row = 0; row < lowestRow && !clearOfOthers(hud, status, count); ++row) {
+        for (int index = status; index < status + count; ++index)
+            hud.lines[static_cast<std::size_t>(index)].y -= rowPitch;
+    }
 }
 
 void addConfigPanel(HudLines& hud)
@@ -107,6 +116,25 @@ void addConfigPanel(HudLines& hud)
     addText(hud, gameState.frustumCulling ? "ON" : "OFF", 250.0f, 70.0f, panelScale, lime);
     addText(hud, " F9 - Transparency: ", 10.0f, 50.0f, panelScale, lime);
     addText(hud, gameState.transparency ? "ON" : "OFF", 250.0f, 50.0f, panelScale, lime);
+    // With sound on the panel stays as it always was.
+    if (!gameState.muted)
+        return;
+    addText(hud, " M - Sound: ", 10.0f, 30.0f, panelScale, lime);
+    addText(hud, "OFF", 250.0f, 30.0f, panelScale, lime);
+}
+
+// In the middle of the window, by the font's own extent where the text renderer exists.
+void addPaused(HudLines& hud, float width, float height)
+{
+    constexpr const char* word = "PAUSED";
+    HudLine& line = addText(hud, word, 0.0f, height / 2.0f, pausedScale, blue);
+    if (!gameState.text) {
+        line.x = Hud::centredLeft(static_cast<int>(std::strlen(word)));
+        return;
+    }
+    const Text::Extent extent = gameState.text->extent(word, pausedScale);
+    line.x = (width - (extent.right - extent.left)) / 2.0f - extent.left;
+    line.y = (height - (extent.top - extent.bottom)) / 2.0f - extent.bottom;
 }
 
 }
@@ -123,7 +151,11 @@ HudLines Hud::compose()
         std::snprintf(fps.text, sizeof fps.text, "FPS: %s", gameState.fpsText.c_str());
     }
     const int status = hud.count;
-    addStatus(hud, plants.greenCount + plants.redCount, plants.redCount, top);
+    const bool decided = plants.fieldFull();
+    addStatus(hud, decided, plants.redCount, top);
+    if (decided)
+        centre(addText(hud, "Press Enter to play again", 0.0f, top - rowPitch, textScale, blue));
+    const int statusLines = hud.count - status;
     addText(hud, plants.slotsText().c_str(), 14.5f, top, textScale, blue);
 
     HudLine& points = add(hud, 14.5f, top - rowPitch, textScale, blue);
@@ -132,7 +164,9 @@ HudLines Hud::compose()
 
     if (gameState.showConfig)
         addConfigPanel(hud);
-    fitStatus(hud, status);
+    if (gameState.paused)
+        addPaused(hud, width, static_cast<float>(gameState.framebufferHeight));
+    fitStatus(hud, status, statusLines);
     return hud;
 }
 

@@ -18,15 +18,17 @@ struct HudLine {
     bool centred = false;
 };
 
-// At most: frame rate, status, slots, points and the five panel texts.
+// At most: frame rate, status, the play-again line, slots, points, the five panel texts, the
+// two of the mute line and the pause word.
 struct HudLines {
-    std::array<HudLine, 9> lines;
+    std::array<HudLine, 13> lines;
     int count = 0;
 };
 
-// The heads-up display over the finished frame: frame rate, status line, plant slots, points
-// and the configuration panel. It keeps nothing: every frame it reads the counters and
-// switches of the game state and composes its lines afresh.
+// The heads-up display over the finished frame: frame rate, status line (with the way to play
+// again once the round is decided), plant slots, points, the configuration panel (with a mute
+// line while muted) and "PAUSED" in the middle while paused. It keeps nothing: every frame it
+// reads the counters and switches of the game state and composes its lines afresh.
 class Hud {
 public:
     static void draw();

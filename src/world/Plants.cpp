@@ -40,10 +40,7 @@ Plants::Plants()
     , flowerModel(gameState.flowerModel)
     , frustum(gameState.viewFrustum)
 {
-    for (auto& row : slotMatrices) {
-        for (auto& matrix : row)
-            matrix = glm::mat4(1.0f);
-    }
+    clear();
     // "4294967295/16 plant slots are taken." is the longest line the counters can make.
     slotsLine.reserve(48);
     for (int row = 0; row < fieldSide; ++row) {
@@ -55,6 +52,21 @@ Plants::Plants()
                 ++redCount;
             }
         }
+    }
+}
+
+void Plants::clear()
+{
+    greenCount = 0;
+    redCount = 0;
+    destroyedCount = 0;
+    for (auto& row : slotCodes) {
+        for (double& code : row)
+            code = 0;
+    }
+    for (auto& row : slotMatrices) {
+        for (auto& matrix : row)
+            matrix = glm::mat4(1.0f);
     }
 }
 
@@ -182,6 +194,12 @@ bool Plants::holdsRed(int row, int column) const
 bool Plants::holdsPlant(int row, int column) const
 {
     return isPlanted(slotCodes[row][column]);
+}
+
+bool Plants::fieldFull() const
+{
+    // Summed as unsigned and compared as float, as the HUD has always decided the round.
+    return static_cast<float>(greenCount + redCount) >= static_cast<float>(slotTotal);
 }
 
 void Plants::placePlant(int row, int column)

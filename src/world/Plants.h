@@ -17,6 +17,8 @@ public:
     // start layout (only red plants, each slot with probability 1/40).
     Plants();
 
+    // Empties every slot and sets the counters, the points among them, back to 0.
+    void clear();
     // Once per second: each empty slot may sprout, at most one plant per row.
     void seed();
     // Every slot grows, faster in height than in width, until it stands three times as tall
@@ -32,6 +34,8 @@ public:
     static glm::vec3 slotBase(int row, int column);
     bool holdsRed(int row, int column) const;
     bool holdsPlant(int row, int column) const;
+    // Every slot is taken: growth stops and the round is decided.
+    bool fieldFull() const;
 
     void placePlant(int row, int column);
     bool isPlantVisible(const glm::mat4& slotMatrix) const;

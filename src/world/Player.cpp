@@ -37,6 +37,14 @@ btScalar jumpSpeedFor(float step, btScalar gravity)
     return jumpSpeed - gravity * (longestPhysicsStep - step) * 0.5f;
 }
 
+// Upright at the origin, facing -Z.
+btTransform startTransform()
+{
+    btTransform start;
+    start.setIdentity();
+    return start;
+}
+
 void drawModel(Model* model, const glm::mat4& matrix)
 {
     if (!model->visible)
@@ -69,8 +77,7 @@ Player::~Player()
 
 void Player::createController()
 {
-    btTransform start;
-    start.setIdentity();
+    const btTransform start = startTransform();
     ghost = new btPairCachingGhostObject();
     ghost->setWorldTransform(start);
     capsule = new btCapsuleShape(capsuleRadius, capsuleHeight);
@@ -87,6 +94,35 @@ void Player::createController()
     world = gameState.dynamicsWorld;
     world->addCollisionObject(ghost, characterGroup, characterMask);
     world->addAction(controller);
+}
+
+void Player::returnToStart()
+{
+    moveForward = false;
+    moveBackward = false;
+    moveRight = false;
+    moveLeft = false;
+    swinging = false;
+    charged = false;
+    leftArmMatrix = glm::mat4(1.0f);
+    rightArmMatrix = glm::mat4(1.0f);
+    strikeMatrix = glm::mat4(1.0f);
+    pendulumRising = true;
+    striking = false;
+    strikeReady = false;
+    pendulumPhase = 0.0f;
+    strikeAngle = 0.0f;
+    strikeProgress = 1.0f;
+    forwardVector = btVector3(0, 0, 1);
+    rightVector = btVector3(0.8f, 0, 0);
+    cameraOffset = btVector3(0, 1.5f, 3);
+    frameStep = longestPhysicsStep;
+    if (!controller)
+        return;
+    // Drops the fall or jump in progress and the walk, which would otherwise carry on from the
+    // start.
+    controller->reset(world);
+    ghost->setWorldTransform(startTransform());
 }
 
 void Player::turn(double offsetX)

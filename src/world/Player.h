@@ -27,6 +27,9 @@ public:
 
     // Puts the character, standing upright at the origin, into the game state's dynamicsWorld.
     void createController();
+    // A new round: the character stands upright at the origin again, facing as at the start,
+    // without a charge, with no key's flag set and its arms and lightsaber as at the start.
+    void returnToStart();
     // Mouse look: turns body, walk vectors and camera offset by the cursor's horizontal offset.
     void turn(double offsetX);
     void updateAnimation(float dt);

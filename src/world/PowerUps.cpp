@@ -33,10 +33,19 @@ PowerUps::PowerUps(Model* powerUpModel, ViewFrustum* viewFrustum)
 void PowerUps::addPowerUp(const glm::vec3& position)
 {
     live.push_back(position);
+    places.push_back(position);
     ++activeCount;
     // Room for every power-up in either list, so collecting and respawning never allocate.
     waiting.reserve(live.size() + waiting.size());
     live.reserve(live.size() + waiting.size());
+}
+
+void PowerUps::returnAll()
+{
+    // Within the room addPowerUp reserved: nothing is allocated.
+    live.assign(places.begin(), places.end());
+    waiting.clear();
+    activeCount = static_cast<std::int32_t>(live.size());
 }
 
 void PowerUps::checkCollection()

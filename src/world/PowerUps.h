@@ -17,6 +17,8 @@ public:
     PowerUps(Model* powerUpModel, ViewFrustum* viewFrustum);
 
     void addPowerUp(const glm::vec3& position);
+    // A new round: every power-up hovers at the place it was added at again, none waits.
+    void returnAll();
     // Collects every live power-up within reach of the player, charging it once.
     void checkCollection();
     bool collect(float x, float y, float z);
@@ -39,4 +41,8 @@ public:
     std::vector<glm::vec3> live;
     std::vector<glm::vec3> waiting;
     ViewFrustum* frustum = nullptr;
+
+private:
+    // Where each power-up was added, in that order.
+    std::vector<glm::vec3> places;
 };

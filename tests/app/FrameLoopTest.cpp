@@ -123,6 +123,34 @@ TEST_F(FrameLoopTest, SecondCadenceCountsFramesOfTheInterval)
     EXPECT_EQ(gameState.fpsText, "2");
 }
 
+TEST_F(FrameLoopTest, PausedNoPlayTimePassesWhileTheTitleGoesOnCountingFrames)
+{
+    loop.runFrame(10.5);
+    ASSERT_EQ(loop.tenthElapsed(), 0.0);
+    ASSERT_EQ(loop.secondElapsed(), 0.5);
+    gameState.paused = true;
+    calls.clear();
+    // Eight frames over a second of the clock; the title's second ends with the fourth.
+    for (int frame = 1; frame <= 8; ++frame) {
+        loop.runFrame(10.5 + frame * 0.125);
+        EXPECT_EQ(gameState.deltaTime, 0.0) << "frame " << frame;
+    }
+    Calls drawnOnly;
+    for (int frame = 1; frame <= 8; ++frame)
+        drawnOnly.insert(drawnOnly.end(), {"update", "render", "hud"});
+    EXPECT_EQ(calls, drawnOnly) << "no cadence and no physics step";
+    EXPECT_EQ(loop.tenthElapsed(), 0.0);
+    EXPECT_EQ(loop.secondElapsed(), 0.5);
+    EXPECT_EQ(gameState.fpsText, "5") << "the frame at 10.5 and four paused ones";
+
+    gameState.paused = false;
+    calls.clear();
+    loop.runFrame(11.625);
+    EXPECT_EQ(gameState.deltaTime, 0.125);
+    EXPECT_EQ(calls, (Calls{"collect", "update", "physics", "render", "hud"}));
+    EXPECT_EQ(loop.secondElapsed(), 0.625) << "the game's second goes on from where it stood";
+}
+
 TEST_F(FrameLoopTest, FirstLongFrameFiresBothCadences)
 {
     loop.runFrame(13.5);

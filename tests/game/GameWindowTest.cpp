@@ -5,9 +5,13 @@
 
 #include <gmock/gmock.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <regex>
@@ -211,7 +215,13 @@ TEST(GameWindow, EachTapInSteadyPlayTogglesOnce)
     EXPECT_EQ(game.waitForExit(60s), 0);
 }
 
-TEST(GameWindow, AnotherWindowWithTheFocusLeavesTheViewStillAndHandsItBackWithoutAJump)
+// "PAUSED" in blue letters a good deal larger than the HUD's, in the middle of the window.
+bool pausedShown(const Screenshot& shot)
+{
+    return shot.count(392, 344, 632, 424, bluishText) > 400;
+}
+
+TEST(GameWindow, AnotherWindowTakingTheFocusPausesTheGameUntilPAndLookingResumesWithoutAJump)
 {
     GameProcess game({});
     const std::string window = game.waitForWindow(30s);
@@ -219,8 +229,9 @@ TEST(GameWindow, AnotherWindowWithTheFocusLeavesTheViewStillAndHandsItBackWithou
     ASSERT_TRUE(waitForFrames(game, window)) << game.windowTitle(window);
     TitleWatch frames(window);
     const Screenshot start = screenshot(window);
+    ASSERT_FALSE(pausedShown(start));
 
-    // Low on the left, away from the sky the checks compare.
+    // Low on the left, away from the sky and the middle the checks look at.
     GameProcess other({.arguments = {"-geometry", "+40+420", "another window"}, .program = "/usr/bin/xmessage"});
     const std::string otherWindow = waitForWindowOfClass("xmessage", 30s);
     ASSERT_FALSE(otherWindow.empty());
@@ -230,24 +241,98 @@ TEST(GameWindow, AnotherWindowWithTheFocusLeavesTheViewStillAndHandsItBackWithou
         runCommand({"xdotool", "mousemove", "--window", otherWindow, x, "10"});
         ASSERT_TRUE(frames.waitForMoreSets(1, 60s));
     }
+    const Screenshot paused = screenshotUntil(window, pausedShown);
+    EXPECT_TRUE(pausedShown(paused)) << "the game says it is paused";
     const int left = 300;
     const int top = 40;
     const int right = 1024;
     const int bottom = 300;
-    EXPECT_LT(changedShare(start, screenshot(window), left, top, right, bottom), 0.05) << "the view turned without focus";
+    EXPECT_LT(changedShare(start, paused, left, top, right, bottom), 0.05) << "the view turned without focus";
 
-    // Back to the game with the pointer still where the other window was.
+    // Frames go on being drawn, and show the same scene.
+    std::this_thread::sleep_for(3s);
+    ASSERT_TRUE(frames.waitForMoreSets(2, 60s));
+    EXPECT_EQ(changedShare(paused, screenshot(window), left, 0, right, 768), 0.0) << "the scene moved while paused";
+
+    // Back to the game with the pointer still where the other window was: still paused, and
+    // the mouse turns nothing.
     runCommand({"xdotool", "windowfocus", "--sync", window});
+    runCommand({"xdotool", "mousemove", "--window", window, "712", "384"});
+    ASSERT_TRUE(frames.waitForMoreSets(2, 60s));
+    const Screenshot back = screenshot(window);
+    EXPECT_TRUE(pausedShown(back)) << "only P resumes";
+    EXPECT_LT(changedShare(start, back, left, top, right, bottom), 0.05) << "the view turned while paused";
+
+    game.tap(window, "p");
+    const auto resumed = [](const Screenshot& shot) { return !pausedShown(shot); };
+    const Screenshot playing = screenshotUntil(window, resumed);
+    EXPECT_TRUE(resumed(playing)) << "P resumes";
     ASSERT_TRUE(frames.waitForMoreSets(2, 60s));
     EXPECT_LT(changedShare(start, screenshot(window), left, top, right, bottom), 0.05) << "the view jumped on return";
 
-    // Looking still works.
+    // Looking works again.
     runCommand({"xdotool", "mousemove", "--window", window, "712", "384"});
     ASSERT_TRUE(frames.waitForMoreSets(2, 60s));
     EXPECT_GT(changedShare(start, screenshot(window), left, top, right, bottom), 0.2) << "the mouse turns the view";
 
     game.tap(window, "Escape");
     EXPECT_EQ(game.waitForExit(60s), 0);
+}
+
+// The largest sample in the `seconds` of mixed output that follow byte `from` of the raw file
+// SDL's disk driver writes (signed 16-bit stereo at 44.1 kHz), once they are written.
+int loudestAfter(const std::string& path, std::uintmax_t from, double seconds)
+{
+    constexpr std::uintmax_t bytesPerSecond = 44100 * 2 * 2;
+    const auto length = static_cast<std::uintmax_t>(seconds * bytesPerSecond) / 4 * 4;
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    std::error_code error;
+    while (std::filesystem::file_size(path, error) < from + length || error) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ADD_FAILURE() << "the sound output stopped growing at " << std::filesystem::file_size(path, error);
+            return -1;
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+    std::ifstream file(path, std::ios::binary);
+    file.seekg(static_cast<std::streamoff>(from));
+    std::vector<std::int16_t> samples(length / 2);
+    file.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(length));
+    int loudest = 0;
+    for (const std::int16_t sample : samples)
+        loudest = std::max(loudest, std::abs(static_cast<int>(sample)));
+    return loudest;
+}
+
+TEST(GameWindow, MSilencesTheSoundOutputAndASecondMBringsItBack)
+{
+    const std::string output = "/tmp/verdaxis-mixed-" + std::to_string(::getpid()) + ".raw";
+    GameProcess game({.environment = {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + output}});
+    const std::string window = game.waitForWindow(30s);
+    ASSERT_FALSE(window.empty()) << game.standardOutput() << game.standardError();
+    ASSERT_TRUE(waitForFrames(game, window)) << game.windowTitle(window);
+    TitleWatch frames(window);
+    // The music at a fifth of full scale peaks well above this.
+    constexpr int audible = 1000;
+    const auto written = [&output] {
+        std::error_code error;
+        const std::uintmax_t size = std::filesystem::file_size(output, error);
+        return error ? 0 : size;
+    };
+    EXPECT_GT(loudestAfter(output, written(), 1.0), audible) << "the music plays";
+
+    game.tap(window, "m");
+    // Frames have read the key once the title changed twice; what is mixed after that is muted.
+    ASSERT_TRUE(frames.waitForMoreSets(2, 60s));
+    EXPECT_EQ(loudestAfter(output, written(), 1.0), 0) << "M silences everything";
+
+    game.tap(window, "m");
+    ASSERT_TRUE(frames.waitForMoreSets(2, 60s));
+    EXPECT_GT(loudestAfter(output, written(), 1.0), audible) << "a second M brings the music back";
+
+    game.tap(window, "Escape");
+    EXPECT_EQ(game.waitForExit(60s), 0);
+    std::filesystem::remove(output);
 }
 
 TEST(GameWindow, ShowsSkyGroundRobotAndHudAndAnswersTheDisplayKeys)

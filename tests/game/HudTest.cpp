@@ -96,10 +96,16 @@ TEST_F(HudDisplay, StatusLineFollowsTheFieldAndIsCentredByEightPixelsPerCharacte
         gameState.plants->greenCount = c.green;
         gameState.plants->redCount = c.red;
         const HudLines hud = Hud::compose();
-        ASSERT_EQ(hud.count, 8);
+        // Once the round is decided, the way to the next one shows under the result.
+        const bool decided = c.green + c.red == 16;
+        ASSERT_EQ(hud.count, decided ? 9 : 8);
         expectLine(hud.lines[0], c.status, c.x, topRow, 0.4f, c.colour);
         EXPECT_TRUE(hud.lines[0].centred);
-        EXPECT_EQ(std::string(hud.lines[1].text), c.slots);
+        if (decided) {
+            expectLine(hud.lines[1], "Press Enter to play again", 512.0f - 12 * 8, topRow - 26.0f, 0.4f, blue);
+            EXPECT_TRUE(hud.lines[1].centred);
+        }
+        EXPECT_EQ(std::string(hud.lines[decided ? 2 : 1].text), c.slots);
     }
     // A line wider than the window by the estimate starts left of it.
     EXPECT_FLOAT_EQ(Hud::centredLeft(200), 512.0f - 100 * 8);
@@ -207,31 +213,75 @@ TEST_F(HudDisplay, NoTwoLinesOverlapAndNoneLeavesTheScreenFromSmallWindowsToLarg
     for (const auto& size : sizes) {
         onFramebufferSize(window(), size.width, size.height);
         for (const auto& field : fields) {
-            gameState.plants->greenCount = field.green;
-            gameState.plants->redCount = field.red;
-            const HudLines hud = Hud::compose();
-            ASSERT_EQ(hud.count, 9);
-            const HudLine& status = hud.lines[1];
-            SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height) + ", " + status.text);
-            std::vector<std::pair<const HudLine*, Rectangle>> drawn;
-            for (int index = 0; index < hud.count; ++index) {
-                const HudLine& line = hud.lines[static_cast<std::size_t>(index)];
-                const std::optional<Rectangle> covered = coveredBy(line);
-                ASSERT_TRUE(covered) << line.text;
-                EXPECT_GE(covered->left, 0.0f) << line.text;
-                EXPECT_LE(covered->right, static_cast<float>(size.width)) << line.text;
-                EXPECT_GE(covered->bottom, 0.0f) << line.text;
-                EXPECT_LE(covered->top, static_cast<float>(size.height)) << line.text;
-                for (const auto& [other, rectangle] : drawn)
-                    EXPECT_FALSE(overlap(*covered, rectangle)) << '"' << line.text << "\" and \"" << other->text << '"';
-                drawn.emplace_back(&line, *covered);
-            }
-            if (size.width == 1024 && size.height == 768) {
-                EXPECT_FLOAT_EQ(status.y, topRow) << "the contract's place, frame rate shown or not";
-                EXPECT_FLOAT_EQ(status.x, Hud::centredLeft(static_cast<int>(std::string(status.text).size())));
+            for (const bool pausedAndMuted : {false, true}) {
+                gameState.plants->greenCount = field.green;
+                gameState.plants->redCount = field.red;
+                gameState.paused = pausedAndMuted;
+                gameState.muted = pausedAndMuted;
+                const HudLines hud = Hud::compose();
+                // The play-again line once decided; the pause word and the two texts of the mute line.
+                const bool decided = field.green + field.red == 16;
+                ASSERT_EQ(hud.count, 9 + (decided ? 1 : 0) + (pausedAndMuted ? 3 : 0));
+                const HudLine& status = hud.lines[1];
+                SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height) + ", " + status.text +
+                             (pausedAndMuted ? ", paused and muted" : ""));
+                std::vector<std::pair<const HudLine*, Rectangle>> drawn;
+                for (int index = 0; index < hud.count; ++index) {
+                    const HudLine& line = hud.lines[static_cast<std::size_t>(index)];
+                    const std::optional<Rectangle> covered = coveredBy(line);
+                    ASSERT_TRUE(covered) << line.text;
+                    EXPECT_GE(covered->left, 0.0f) << line.text;
+                    EXPECT_LE(covered->right, static_cast<float>(size.width)) << line.text;
+                    EXPECT_GE(covered->bottom, 0.0f) << line.text;
+                    EXPECT_LE(covered->top, static_cast<float>(size.height)) << line.text;
+                    for (const auto& [other, rectangle] : drawn)
+                        EXPECT_FALSE(overlap(*covered, rectangle)) << '"' << line.text << "\" and \"" << other->text << '"';
+                    drawn.emplace_back(&line, *covered);
+                }
+                if (size.width == 1024 && size.height == 768) {
+                    EXPECT_FLOAT_EQ(status.y, topRow) << "the contract's place, frame rate shown or not";
+                    EXPECT_FLOAT_EQ(status.x, Hud::centredLeft(static_cast<int>(std::string(status.text).size())));
+                }
+                if (decided) {
+                    const HudLine& playAgain = hud.lines[2];
+                    EXPECT_STREQ(playAgain.text, "Press Enter to play again");
+                    EXPECT_FLOAT_EQ(playAgain.y, status.y - 26.0f) << "right under the result, wherever it went";
+                }
             }
         }
     }
+}
+
+TEST_F(HudDisplay, PausedShowsItsWordInTheMiddleAndMutedAddsOneLineToThePanel)
+{
+    EXPECT_EQ(find(Hud::compose(), "PAUSED"), nullptr);
+    gameState.paused = true;
+    for (const auto& [width, height] : {std::pair{1024, 768}, std::pair{640, 480}, std::pair{1920, 1080}}) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        onFramebufferSize(window(), width, height);
+        const HudLine* paused = find(Hud::compose(), "PAUSED");
+        ASSERT_NE(paused, nullptr);
+        EXPECT_STREQ(paused->text, "PAUSED");
+        EXPECT_EQ(paused->colour, blue);
+        EXPECT_GT(paused->scale, 0.4f) << "larger than the lines at the top";
+        const std::optional<Rectangle> covered = coveredBy(*paused);
+        ASSERT_TRUE(covered);
+        EXPECT_NEAR((covered->left + covered->right) / 2.0f, static_cast<float>(width) / 2.0f, 1.0f);
+        EXPECT_NEAR((covered->bottom + covered->top) / 2.0f, static_cast<float>(height) / 2.0f, 1.0f);
+    }
+    onFramebufferSize(window(), 1024, 768);
+    gameState.paused = false;
+
+    gameState.muted = true;
+    std::vector<std::string> panel = texts(Hud::compose());
+    panel.erase(panel.begin(), panel.begin() + 3); // status, slots, points
+    EXPECT_EQ(panel, (std::vector<std::string>{"config - turn off/on with F7", " F8 - Viewfrustum-Culling: ", "ON",
+                                               " F9 - Transparency: ", "ON", " M - Sound: ", "OFF"}));
+    const HudLines hud = Hud::compose();
+    expectLine(hud.lines[8], " M - Sound: ", 10.0f, 30.0f, 0.3f, lime);
+    expectLine(hud.lines[9], "OFF", 250.0f, 30.0f, 0.3f, lime);
+    gameState.showConfig = false;
+    EXPECT_EQ(find(Hud::compose(), " M - Sound: "), nullptr) << "part of the panel, hidden with it";
 }
 
 // Lime panel pixels in the bottom-left corner of the window's back buffer.

@@ -30,7 +30,8 @@ const struct {
 } toggles[] = {
     {"F2", GLFW_KEY_F2, &gameState.showFps},       {"F3", GLFW_KEY_F3, &gameState.wireframe},
     {"F7", GLFW_KEY_F7, &gameState.showConfig},    {"F8", GLFW_KEY_F8, &gameState.frustumCulling},
-    {"F9", GLFW_KEY_F9, &gameState.transparency},
+    {"F9", GLFW_KEY_F9, &gameState.transparency}, {"P", GLFW_KEY_P, &gameState.paused},
+    {"M", GLFW_KEY_M, &gameState.muted},
 };
 
 TEST_F(Input, EachToggleFiresOncePerPressHoweverLongTheKeyIsHeld)
@@ -246,7 +247,7 @@ TEST_F(Input, MouseLookTurnsCameraAndPlayerByTheCursorOffset)
     EXPECT_FLOAT_EQ(gameState.camera->yaw, 10.0f) << "the cursor went back to the centre";
 }
 
-TEST_F(Input, WithoutFocusMouseLookRestsAndResumesFromWhereverThePointerIs)
+TEST_F(Input, WithoutFocusTheGamePausesAndAfterPLookingResumesFromWhereverThePointerIs)
 {
     const btVector3 forward = gameState.player->forwardVector;
     setFocus(false);
@@ -258,8 +259,18 @@ TEST_F(Input, WithoutFocusMouseLookRestsAndResumesFromWhereverThePointerIs)
         EXPECT_FLOAT_EQ(gameState.camera->pitch, 0.0f);
     }
     EXPECT_EQ(gameState.player->forwardVector, forward) << "the player did not turn either";
+    EXPECT_TRUE(gameState.paused);
 
     setFocus(true);
+    moveCursor(900.0, 100.0);
+    runFrame();
+    EXPECT_TRUE(gameState.paused) << "back with the focus, the game waits for P";
+    EXPECT_FLOAT_EQ(gameState.camera->yaw, 0.0f);
+    tap(GLFW_KEY_P);
+    moveCursor(900.0, 100.0);
+    runFrame();
+    EXPECT_FALSE(gameState.paused);
+    EXPECT_FLOAT_EQ(gameState.camera->yaw, 0.0f) << "the frame that read P started paused";
     moveCursor(900.0, 100.0);
     runFrame();
     EXPECT_FLOAT_EQ(gameState.camera->yaw, 0.0f) << "the pointer's new place is a start, not a turn";
