@@ -64,6 +64,8 @@ struct GameState {
     // P, or the window losing the focus: game time stands still while the frames go on being
     // drawn. Decided at the start of a frame; a change during one stops or starts the next.
     bool paused = false;
+    // The window had the input focus in the last frame: losing it pauses.
+    bool hadFocus = false;
     // M: music and effects silent together.
     bool muted = false;
     bool pLatch = false;

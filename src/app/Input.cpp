@@ -183,10 +183,13 @@ void onScroll(GLFWwindow*, double, double verticalOffset)
 void mouseLook()
 {
     // Without the focus GLFW leaves the pointer where it is, so its offset would turn the view
-    // again on every frame. A player who looks away finds the game paused on return.
+    // again on every frame. A player who looks away finds the game paused on return; a window
+    // that has not had the focus yet (a window manager slow to hand it over) does not start
+    // paused.
     const bool focused = readFocus();
-    if (!focused)
+    if (gameState.hadFocus && !focused)
         gameState.paused = true;
+    gameState.hadFocus = focused;
     // While paused the pointer roams freely; looking resumes from wherever it is then.
     if (!focused || gameState.paused) {
         gameState.lookPaused = true;

@@ -247,9 +247,23 @@ TEST_F(Input, MouseLookTurnsCameraAndPlayerByTheCursorOffset)
     EXPECT_FLOAT_EQ(gameState.camera->yaw, 10.0f) << "the cursor went back to the centre";
 }
 
-TEST_F(Input, WithoutFocusTheGamePausesAndAfterPLookingResumesFromWhereverThePointerIs)
+TEST_F(Input, AWindowThatNeverHadTheFocusPlaysOnAndPausesOnlyOnceItLosesIt)
+{
+    setFocus(false);
+    runFrames(3);
+    EXPECT_FALSE(gameState.paused) << "a window manager slow to hand over the focus starts no pause";
+    setFocus(true);
+    runFrame();
+    EXPECT_FALSE(gameState.paused);
+    setFocus(false);
+    runFrame();
+    EXPECT_TRUE(gameState.paused);
+}
+
+TEST_F(Input, LosingTheFocusPausesTheGameAndAfterPLookingResumesFromWhereverThePointerIs)
 {
     const btVector3 forward = gameState.player->forwardVector;
+    runFrame();
     setFocus(false);
     // Another window has the focus: GLFW leaves the pointer wherever it goes.
     for (const auto& [x, y] : {std::pair{350.0, 320.0}, std::pair{420.0, 700.0}, std::pair{420.0, 700.0}}) {
