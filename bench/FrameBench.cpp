@@ -97,10 +97,14 @@ float zAtLastCheck = 0.0f;
 // Measured frame in which the robot was charged, or the pick-up phase's end without a charge.
 int pickUpEnd = -1;
 
+// Each lap starts where the game does, at the middle (R puts the robot back there), so that a
+// long run does not drift off the plateau lap by lap.
 bool lapHolds(int key, int frame)
 {
     const int f = frame % lapFrames;
     switch (key) {
+    case GLFW_KEY_R:
+        return f == 0;
     case GLFW_KEY_W:
         return f < 150;
     case GLFW_KEY_A:
@@ -143,10 +147,7 @@ bool scriptHolds(int key, int frame, int measured)
     }
     if (measured < pickUpEnd + swingFrames)
         return key == GLFW_KEY_F;
-    // The laps start where the game does, at the middle: R puts the robot back there.
-    if (measured == pickUpEnd + swingFrames)
-        return key == GLFW_KEY_R;
-    return lapHolds(key, measured - pickUpEnd - swingFrames - 1);
+    return lapHolds(key, measured - pickUpEnd - swingFrames);
 }
 
 // Keys are decided once per frame, before it runs: the key reader is asked several times.
@@ -172,8 +173,8 @@ void scriptedCursor(GLFWwindow*, double* x, double* y)
 {
     double turn = 0.0;
     double pitch = 0.0;
-    if (pickUpEnd >= 0 && measuredFrame > pickUpEnd + swingFrames) {
-        const int f = (measuredFrame - pickUpEnd - swingFrames - 1) % lapFrames;
+    if (pickUpEnd >= 0 && measuredFrame >= pickUpEnd + swingFrames) {
+        const int f = (measuredFrame - pickUpEnd - swingFrames) % lapFrames;
         turn = (f >= 20 && f < 70) ? 3.0 : (f >= 160 && f < 200) ? -3.0 : 0.0;
         pitch = (f >= 100 && f < 110) ? 1.0 : (f >= 110 && f < 120) ? -1.0 : 0.0;
     }
