@@ -798,17 +798,17 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench: %zu game frames, robot at (%.1f, %.1f, %.1f), %d power-ups live, %zu events\n",
                      game.size(), at.x, at.y, at.z, gameState.powerUps->activeCount, events.size());
     }
-    if (!pickedUp)
-        events.push_back({0, "no pick-up happened: the walk missed the power-up"});
-    if (returnFrame < 0)
-        events.push_back({0, "no power-up returned within the run"});
-
     std::fprintf(report, "\n### Steady-state frames\n\n%zu game frames after %d warm-up frames, %zu floor frames, "
                 "%d x %d window.\n\n",
                 game.size(), warmupFrames, floor.size(), gameState.windowWidth, gameState.windowHeight);
     printFrameTable(game, floor);
     std::fprintf(report, "\n");
     printDistribution(game, floor, events);
+    // A run that missed an event says so: its spread then lacks that event's frame.
+    if (!pickedUp)
+        std::fprintf(report, "\nNo pick-up happened: the walk missed the power-up.\n");
+    else if (returnFrame < 0)
+        std::fprintf(report, "\nNo power-up returned within the %zu frames of the run.\n", game.size());
     std::fclose(report);
     // Straight out, as the game's own end does not matter here and its shutdown is not measured.
     std::_Exit(0);
