@@ -16,11 +16,14 @@
 #include "pipeline/FrameRenderer.h"
 #include "pipeline/ShadowMap.h"
 #include "render/Shader.h"
+#include "world/Player.h"
+#include "world/PowerUps.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -28,6 +31,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 #include <vector>
 
 namespace {
@@ -67,16 +71,40 @@ double threadCpuSeconds()
 
 // ---- the scripted walk ----
 
-// One lap of the walk, repeated: forward while turning right, a swing, a jump, a strafe, a turn
-// back and a short walk backward, so the camera sweeps the field and the player moves and
-// collides every few seconds.
+// The warm-up walks backward, straight to the ice block behind the start, and does nothing else:
+// the first jump, the first pick-up and the first clash all fall in the measured run. There the
+// robot jumps at the ice block's power-up until it is charged, swings once, and then walks laps
+// (forward while turning right, a swing, a jump, a strafe, a turn back and a short walk
+// backward), so the camera sweeps the field and the player moves and collides every few
+// seconds. The window is resized once and back; the run goes on until a collected power-up has
+// come back and landed.
 constexpr int lapFrames = 240;
-int scriptFrame = 0;
+constexpr int longestPickUp = 150;
+constexpr int swingFrames = 10;
+constexpr int resizeFrame = 200;
+constexpr int resizeBackFrame = 260;
+constexpr int resizedWidth = 960;
+constexpr int resizedHeight = 720;
+// The middle of the ice block's top, below its power-up.
+constexpr float iceBlockZ = 10.0f;
 
-bool scriptHolds(int key, int frame)
+int scriptFrame = 0;
+// Frames since the measured run began; negative during the warm-up.
+int measuredFrame = -1;
+// The walk back ends where the ice block's side stops it: climbing on is the first jump's job.
+bool walkedBack = false;
+float zAtLastCheck = 0.0f;
+// Measured frame in which the robot was charged, or the pick-up phase's end without a charge.
+int pickUpEnd = -1;
+
+// Each lap starts where the game does, at the middle (R puts the robot back there), so that a
+// long run does not drift off the plateau lap by lap.
+bool lapHolds(int key, int frame)
 {
     const int f = frame % lapFrames;
     switch (key) {
+    case GLFW_KEY_R:
+        return f == 0;
     case GLFW_KEY_W:
         return f < 150;
     case GLFW_KEY_A:
@@ -87,35 +115,91 @@ bool scriptHolds(int key, int frame)
         return f >= 80 && f < 90;
     case GLFW_KEY_SPACE:
         return f == 40 || f == 120;
-    case GLFW_KEY_F2: // the frame-rate line on, once, so the HUD draws all its lines
-        return frame == 1;
     default:
         return false;
     }
 }
 
+void followScript()
+{
+    const Player& player = *gameState.player;
+    const float z = player.characterPosition().z;
+    if (measuredFrame < 0 && scriptFrame % 10 == 0) {
+        walkedBack = walkedBack || z >= iceBlockZ || (scriptFrame > 0 && z - zAtLastCheck < 0.05f);
+        zAtLastCheck = z;
+    }
+    if (measuredFrame >= 0 && pickUpEnd < 0 && (player.charged || measuredFrame >= longestPickUp))
+        pickUpEnd = measuredFrame;
+}
+
+bool scriptHolds(int key, int frame, int measured)
+{
+    // The frame-rate line on, once, so the HUD draws all its lines.
+    if (key == GLFW_KEY_F2)
+        return frame == 1;
+    if (measured < 0)
+        return key == GLFW_KEY_S && !walkedBack;
+    // Up onto the ice block and on to its middle, jumping until the power-up is reached.
+    if (pickUpEnd < 0) {
+        if (key == GLFW_KEY_S)
+            return gameState.player->characterPosition().z < iceBlockZ;
+        return key == GLFW_KEY_SPACE;
+    }
+    if (measured < pickUpEnd + swingFrames)
+        return key == GLFW_KEY_F;
+    return lapHolds(key, measured - pickUpEnd - swingFrames);
+}
+
+// Keys are decided once per frame, before it runs: the key reader is asked several times.
+std::array<bool, GLFW_KEY_LAST + 1> heldNow{};
+std::array<bool, GLFW_KEY_LAST + 1> heldBefore{};
+constexpr std::array<int, 8> scriptedKeys = {GLFW_KEY_W, GLFW_KEY_A, GLFW_KEY_S, GLFW_KEY_D,
+                                             GLFW_KEY_F, GLFW_KEY_SPACE, GLFW_KEY_F2, GLFW_KEY_R};
+
+void decideKeys()
+{
+    followScript();
+    heldBefore = heldNow;
+    for (const int key : scriptedKeys)
+        heldNow[static_cast<std::size_t>(key)] = scriptHolds(key, scriptFrame, measuredFrame);
+}
+
 int scriptedKey(GLFWwindow*, int key)
 {
-    return scriptHolds(key, scriptFrame) ? GLFW_PRESS : GLFW_RELEASE;
+    return key >= 0 && heldNow[static_cast<std::size_t>(key)] ? GLFW_PRESS : GLFW_RELEASE;
 }
 
 void scriptedCursor(GLFWwindow*, double* x, double* y)
 {
-    const int f = scriptFrame % lapFrames;
-    const double turn = (f >= 20 && f < 70) ? 3.0 : (f >= 160 && f < 200) ? -3.0 : 0.0;
-    const double pitch = (f >= 100 && f < 110) ? 1.0 : (f >= 110 && f < 120) ? -1.0 : 0.0;
+    double turn = 0.0;
+    double pitch = 0.0;
+    if (pickUpEnd >= 0 && measuredFrame >= pickUpEnd + swingFrames) {
+        const int f = (measuredFrame - pickUpEnd - swingFrames) % lapFrames;
+        turn = (f >= 20 && f < 70) ? 3.0 : (f >= 160 && f < 200) ? -3.0 : 0.0;
+        pitch = (f >= 100 && f < 110) ? 1.0 : (f >= 110 && f < 120) ? -1.0 : 0.0;
+    }
     *x = gameState.windowWidth / 2.0 + turn;
     *y = gameState.windowHeight / 2.0 + pitch;
 }
 
 // Without a window manager's key events the release callback never fires: deliver the releases
 // the script implies, as GLFW would during the frame's event polling.
-void releaseKeysLetGo(int frame)
+void releaseKeysLetGo()
 {
     for (const int key : {GLFW_KEY_W, GLFW_KEY_A, GLFW_KEY_S, GLFW_KEY_F}) {
-        if (frame > 0 && scriptHolds(key, frame - 1) && !scriptHolds(key, frame))
+        const auto k = static_cast<std::size_t>(key);
+        if (heldBefore[k] && !heldNow[k])
             onKey(gameState.window, key, 0, GLFW_RELEASE, 0);
     }
+}
+
+// A resize as the window system delivers it: the game hears of it in its next event poll.
+void scriptedResize()
+{
+    if (measuredFrame == resizeFrame)
+        glfwSetWindowSize(gameState.window, resizedWidth, resizedHeight);
+    else if (measuredFrame == resizeBackFrame)
+        glfwSetWindowSize(gameState.window, 1024, 768);
 }
 
 // ---- per-pass GPU timing ----
@@ -395,6 +479,31 @@ double maximumOf(const std::vector<FrameRecord>& frames, Read read)
     return highest;
 }
 
+// Nearest rank: the smallest value that at least `share` of the values do not exceed.
+double percentile(std::vector<double> values, double share)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    const auto rank = static_cast<std::size_t>(std::ceil(share * static_cast<double>(values.size())));
+    return values[std::min(values.size(), std::max<std::size_t>(rank, 1)) - 1];
+}
+
+std::vector<double> frameTimes(const std::vector<FrameRecord>& frames)
+{
+    std::vector<double> times;
+    times.reserve(frames.size());
+    for (const FrameRecord& frame : frames)
+        times.push_back(frame.frameWall);
+    return times;
+}
+
+// What happened in one measured game frame, where something did.
+struct FrameEvent {
+    std::size_t frame;
+    std::string what;
+};
+
 double ms(double seconds)
 {
     return seconds * 1000.0;
@@ -456,6 +565,65 @@ void printFrameTable(const std::vector<FrameRecord>& game, const std::vector<Fra
                  ms(maximumOf(game, [](const FrameRecord& f) { return f.frameWall; })));
     std::fprintf(report, "Wall time of the passes' submission (CPU work plus waits for the rasteriser), median: %.2f ms.\n",
                 ms(medianOf(game, [](const FrameRecord& f) { return f.renderWall; })));
+}
+
+const char* eventAt(const std::vector<FrameEvent>& events, std::size_t frame)
+{
+    for (const FrameEvent& event : events) {
+        if (event.frame == frame)
+            return event.what.c_str();
+    }
+    return "";
+}
+
+// The spread of the frame time, the frames in which the scripted events happened, and every
+// game frame that took more than twice the median, with what happened in it.
+void printDistribution(const std::vector<FrameRecord>& game, const std::vector<FrameRecord>& floor,
+                       const std::vector<FrameEvent>& events)
+{
+    const std::vector<double> gameTimes = frameTimes(game);
+    const std::vector<double> floorTimes = frameTimes(floor);
+    std::fprintf(report, "| frame time, ms (wall) | game | floor |\n|---|---:|---:|\n");
+    const auto row = [&](const char* label, double share) {
+        std::fprintf(report, "| %s | %.2f | %.2f |\n", label, ms(percentile(gameTimes, share)),
+                     ms(percentile(floorTimes, share)));
+    };
+    row("median", 0.5);
+    row("95th percentile", 0.95);
+    row("99th percentile", 0.99);
+    row("maximum", 1.0);
+    const double gameMedian = percentile(gameTimes, 0.5);
+    std::fprintf(report, "\nGame frame p99 / median: **%.2f** (target at most 1.5); maximum / median: **%.2f** "
+                         "(target at most 2).\n",
+                 percentile(gameTimes, 0.99) / gameMedian, percentile(gameTimes, 1.0) / gameMedian);
+
+    std::fprintf(report, "\n| event in the measured game run | frame | frame time, ms | x median |\n|---|---:|---:|---:|\n");
+    for (const FrameEvent& event : events) {
+        std::fprintf(report, "| %s | %zu | %.2f | %.2f |\n", event.what.c_str(), event.frame,
+                     ms(game[event.frame].frameWall), game[event.frame].frameWall / gameMedian);
+    }
+    // Load from elsewhere on the machine stretches the wall time of game and floor frames alike;
+    // the main thread's own CPU time shows whether the game itself did more work.
+    const double cpuMedian = medianOf(game, [](const FrameRecord& f) { return f.cpuWithDriver(); });
+    int above = 0;
+    int aboveInCpu = 0;
+    int floorAbove = 0;
+    for (const FrameRecord& frame : floor)
+        floorAbove += frame.frameWall > 2.0 * percentile(floorTimes, 0.5) ? 1 : 0;
+    std::fprintf(report, "\nGame frames whose main-thread CPU time (driver included) was above twice its median "
+                         "(%.2f ms):", ms(cpuMedian));
+    for (std::size_t i = 0; i < game.size(); ++i) {
+        above += game[i].frameWall > 2.0 * gameMedian ? 1 : 0;
+        if (game[i].cpuWithDriver() <= 2.0 * cpuMedian)
+            continue;
+        const char* what = eventAt(events, i);
+        std::fprintf(report, "%s frame %zu, %.2f ms CPU, %.2f ms wall%s%s", aboveInCpu ? ";" : "", i,
+                     ms(game[i].cpuWithDriver()), ms(game[i].frameWall), *what ? ", " : "", what);
+        ++aboveInCpu;
+    }
+    std::fprintf(report, "%s\n", aboveInCpu ? "." : " none.");
+    std::fprintf(report, "\nFrames above twice their median wall time: %d of %zu game frames, %d of %zu floor frames.\n",
+                 above, game.size(), floorAbove, floor.size());
 }
 
 struct StartupTimes {
@@ -551,7 +719,9 @@ int main(int argc, char** argv)
     setFramebufferBindObserver(onFramebufferBind);
     // Every frame is one fixed step later on the game's clock, however long it took to draw.
     const auto gameFrame = [&loop] {
-        releaseKeysLetGo(scriptFrame);
+        decideKeys();
+        releaseKeysLetGo();
+        scriptedResize();
         loop.runFrame((scriptFrame + 1) * frameStep);
         ++scriptFrame;
     };
@@ -565,28 +735,83 @@ int main(int argc, char** argv)
         std::_Exit(0);
     }
 
-    for (int i = 1; i < options.warmupFrames; ++i)
+    // The warm-up lasts until the robot stands on the ice block, however many frames that takes.
+    constexpr int longestWalkBack = 600;
+    for (int i = 1; i < options.warmupFrames || (!walkedBack && i < longestWalkBack); ++i)
         measure(gameFrame);
+    const int warmupFrames = scriptFrame;
+    std::fprintf(stderr, "bench: warm-up of %d frames over\n", warmupFrames);
     findFloorLocations();
     for (int i = 0; i < 10; ++i)
         measure(floorFrame);
 
     // Game and floor alternate in blocks, so a neighbour's load on the machine falls on both.
+    // The run lasts until a returning power-up has had the time to land, too.
+    constexpr int landingFrames = 360;
+    constexpr int longestRun = 1500;
     std::vector<FrameRecord> game;
     std::vector<FrameRecord> floor;
-    while (static_cast<int>(game.size()) < options.measuredFrames) {
+    std::vector<FrameEvent> events;
+    game.reserve(longestRun);
+    floor.reserve(longestRun + static_cast<std::size_t>(options.blockFrames));
+    int returnFrame = -1;
+    bool jumped = false;
+    bool swung = false;
+    bool pickedUp = false;
+    // Without a pick-up nothing can return.
+    const auto runGoesOn = [&] {
+        const int frames = static_cast<int>(game.size());
+        if (frames < options.measuredFrames)
+            return true;
+        if (!pickedUp || frames >= longestRun)
+            return false;
+        return returnFrame < 0 || frames < returnFrame + landingFrames;
+    };
+    measuredFrame = 0;
+    while (runGoesOn()) {
         for (int i = 0; i < options.blockFrames; ++i)
             floor.push_back(measure(floorFrame));
         traceAllocations(options.traceAllocations);
-        for (int i = 0; i < options.blockFrames && static_cast<int>(game.size()) < options.measuredFrames; ++i)
+        for (int i = 0; i < options.blockFrames && runGoesOn(); ++i) {
+            const int activeBefore = gameState.powerUps->activeCount;
+            const int widthBefore = gameState.framebufferWidth;
             game.push_back(measure(gameFrame));
+            const std::size_t frame = game.size() - 1;
+            const auto note = [&](bool happened, const std::string& what) {
+                if (happened)
+                    events.push_back({frame, what});
+            };
+            note(!jumped && heldNow[GLFW_KEY_SPACE], "first jump (its sound is loaded, never played)");
+            jumped = jumped || heldNow[GLFW_KEY_SPACE];
+            note(!swung && heldNow[GLFW_KEY_F], "first clash sound");
+            swung = swung || heldNow[GLFW_KEY_F];
+            note(!pickedUp && gameState.powerUps->activeCount < activeBefore, "first pick-up sound");
+            pickedUp = pickedUp || gameState.powerUps->activeCount < activeBefore;
+            if (gameState.powerUps->activeCount > activeBefore) {
+                note(true, "a power-up returns");
+                returnFrame = returnFrame < 0 ? static_cast<int>(frame) : returnFrame;
+            }
+            note(gameState.framebufferWidth != widthBefore,
+                 "resized to " + std::to_string(gameState.framebufferWidth) + " x " +
+                     std::to_string(gameState.framebufferHeight));
+            ++measuredFrame;
+        }
         traceAllocations(false);
+        const glm::vec3 at = gameState.player->characterPosition();
+        std::fprintf(stderr, "bench: %zu game frames, robot at (%.1f, %.1f, %.1f), %d power-ups live, %zu events\n",
+                     game.size(), at.x, at.y, at.z, gameState.powerUps->activeCount, events.size());
     }
-
     std::fprintf(report, "\n### Steady-state frames\n\n%zu game frames after %d warm-up frames, %zu floor frames, "
                 "%d x %d window.\n\n",
-                game.size(), options.warmupFrames, floor.size(), gameState.windowWidth, gameState.windowHeight);
+                game.size(), warmupFrames, floor.size(), gameState.windowWidth, gameState.windowHeight);
     printFrameTable(game, floor);
+    std::fprintf(report, "\n");
+    printDistribution(game, floor, events);
+    // A run that missed an event says so: its spread then lacks that event's frame.
+    if (!pickedUp)
+        std::fprintf(report, "\nNo pick-up happened: the walk missed the power-up.\n");
+    else if (returnFrame < 0)
+        std::fprintf(report, "\nNo power-up returned within the %zu frames of the run.\n", game.size());
     std::fclose(report);
     // Straight out, as the game's own end does not matter here and its shutdown is not measured.
     std::_Exit(0);

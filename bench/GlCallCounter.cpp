@@ -152,6 +152,8 @@ VX_FORWARD_GLFW(void, glfwSwapBuffers, (GLFWwindow * window), (window))
 VX_FORWARD_GLFW(void, glfwPollEvents, (void), ())
 VX_FORWARD_GLFW(void, glfwSetCursorPos, (GLFWwindow * window, double x, double y), (window, x, y))
 VX_FORWARD_GLFW(void, glfwSetWindowTitle, (GLFWwindow * window, const char* title), (window, title))
+// Mouse look asks it for the focus every frame, and X11 allocates the reply.
+VX_FORWARD_GLFW(int, glfwGetWindowAttrib, (GLFWwindow * window, int attribute), (window, attribute))
 
 #undef VX_FORWARD_GLFW
 

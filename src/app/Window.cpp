@@ -17,6 +17,12 @@ namespace {
 // X keeps window sizes in 16 bits: a larger one is cut to another size without a word.
 constexpr int largestXWindowSide = 65535;
 
+// The commonest colour of the pink-planet sky faces (a deep magenta), so the loading window
+// already looks like the sky that the first frame draws over it.
+constexpr float skyRed = 0.32f;
+constexpr float skyGreen = 0.12f;
+constexpr float skyBlue = 0.29f;
+
 struct WindowSize {
     int width;
     int height;
@@ -79,6 +85,16 @@ void centreWindowedPlacement(GameState& state, GLFWmonitor* monitor)
                       std::max(0, (mode->height - state.windowHeight) / 2), state.windowWidth, state.windowHeight};
 }
 
+// Until the first frame, a window shows whatever the X server had under it. The clear colour
+// goes back to OpenGL's black afterwards: the frame loop's clears rely on it.
+void showFirstPicture(GLFWwindow* window)
+{
+    glClearColor(skyRed, skyGreen, skyBlue, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glfwSwapBuffers(window);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+}
+
 void onWindowSize(GLFWwindow* window, int width, int height)
 {
     gameState.windowWidth = width;
@@ -119,6 +135,7 @@ void openWindow(GameState& state)
         fatalError(std::string("Failed to initialize glew\n") + reason);
     }
     fitWindowToDriver(state, created);
+    showFirstPicture(state.window);
 
     if (monitor)
         centreWindowedPlacement(state, monitor);

@@ -8,7 +8,7 @@ struct GLFWwindow;
 // or height of 0 or less fails to open the window. A size larger than X allows or the driver
 // renders is reduced to the largest that works, with one line saying so. The window's real
 // size and its framebuffer's (in full screen, the monitor's mode) replace the requested ones
-// in the state.
+// in the state. The window shows the sky's colour from the start, before anything is loaded.
 void openWindow(GameState& state);
 
 // Keeps the game state's window and framebuffer sizes current when the window is resized, made

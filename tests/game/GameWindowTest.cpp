@@ -2,6 +2,7 @@
 // screenshots. The shaders change looks often, so the checks are loose: where text, sky and
 // lines are, not which exact colours they have.
 #include "support/GameProcess.h"
+#include "support/TempDir.h"
 
 #include <gmock/gmock.h>
 
@@ -17,6 +18,8 @@
 #include <regex>
 #include <sstream>
 #include <thread>
+
+#include <sys/stat.h>
 
 using namespace std::chrono_literals;
 
@@ -498,6 +501,52 @@ TEST(GameWindow, F11SwitchesToFullScreenAndBackToTheEarlierSizeAndPlace)
     EXPECT_TRUE(filledWithHud(shot, 1024, 768)) << describe(shot);
 
     EXPECT_EQ(game.holdKeyUntilExit(window, "Escape", 60s), 0);
+    EXPECT_EQ(game.standardError().find("GL:"), std::string::npos) << game.standardError();
+}
+
+// The first shader file is a pipe that gives nothing until the test writes into it, so the game
+// stays inside scene assembly, with its window open, for as long as the test looks at it.
+TEST(GameWindow, ShowsTheSkyColourWhileTheSceneIsStillLoading)
+{
+    namespace fs = std::filesystem;
+    TempDir run;
+    fs::copy(fs::path(VERDAXIS_RUN_DIR) / "Verdaxis", fs::path(run.path()) / "Verdaxis", fs::copy_options::recursive);
+    const fs::path held = fs::path(run.path()) / "Verdaxis/Shader/TextureShader.vertex";
+    std::string source;
+    {
+        std::ifstream file(held, std::ios::binary);
+        source.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    ASSERT_FALSE(source.empty());
+    fs::remove(held);
+    ASSERT_EQ(mkfifo(held.c_str(), 0600), 0);
+
+    GameProcess game({.workingDirectory = run.path()});
+    const std::string window = game.waitForWindow(30s);
+    ASSERT_FALSE(window.empty()) << game.standardOutput() << game.standardError();
+    const auto skyColoured = [](Pixel p) {
+        return std::abs(p.r - 82) <= 4 && std::abs(p.g - 31) <= 4 && std::abs(p.b - 74) <= 4;
+    };
+    const auto allSky = [&](const Screenshot& shot) {
+        return shot.width == 1024 && shot.height == 768 && shot.count(0, 0, 1024, 768, skyColoured) == 1024 * 768;
+    };
+    const Screenshot loading = screenshotWhen(window, allSky);
+    EXPECT_TRUE(allSky(loading)) << loading.width << " x " << loading.height << ", "
+                                 << loading.count(0, 0, loading.width, loading.height, skyColoured)
+                                 << " sky-coloured pixels, top left " << loading.at(0, 0).r << " "
+                                 << loading.at(0, 0).g << " " << loading.at(0, 0).b;
+    EXPECT_EQ(game.windowTitle(window), "Verdaxis") << "the scene was assembled without its first shader";
+
+    // Opening the pipe's other end lets the game read the shader and go on loading.
+    std::ofstream(held, std::ios::binary) << source;
+    ASSERT_TRUE(waitForFrames(game, window)) << game.windowTitle(window);
+    // The ground across the bottom: the game's own frames have replaced the loading picture.
+    const auto skyAndGround = [](const Screenshot& shot) {
+        return shot.count(0, 700, 1024, 768, [](Pixel p) { return std::abs(p.r - 82) > 4 || std::abs(p.b - 74) > 4; }) >
+               1024 * 68 / 2;
+    };
+    EXPECT_TRUE(skyAndGround(screenshotWhen(window, skyAndGround))) << "the game's own frames replace the picture";
+    EXPECT_EQ(game.holdKeyUntilExit(window, "Escape", 60s), 0) << game.standardOutput() << game.standardError();
     EXPECT_EQ(game.standardError().find("GL:"), std::string::npos) << game.standardError();
 }
 
