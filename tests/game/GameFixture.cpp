@@ -6,6 +6,7 @@
 #include "app/KeyReader.h"
 #include "app/SceneAssembly.h"
 #include "app/Shutdown.h"
+#include "text/Hud.h"
 #include "world/Camera.h"
 #include "world/Player.h"
 #include "world/Random.h"
@@ -216,4 +217,15 @@ bool GameTest::walkTo(float x, float z, float tolerance, int maximumFrames)
     }
     releaseAll();
     return false;
+}
+
+std::string hudLine(const std::string& prefix)
+{
+    const HudLines hud = Hud::compose();
+    for (int index = 0; index < hud.count; ++index) {
+        const std::string text = hud.lines[static_cast<std::size_t>(index)].text;
+        if (text.rfind(prefix, 0) == 0)
+            return text;
+    }
+    return {};
 }

@@ -24,6 +24,9 @@ private:
     int savedOutput = -1;
 };
 
+// The text of the HUD line this frame would show that starts with `prefix`, or empty if none does.
+std::string hudLine(const std::string& prefix);
+
 // The whole game assembled in this process on the hidden test window: real assets, shaders,
 // physics and sound (on SDL's dummy output). Frames run through the game's own frame loop at a
 // fixed step, keys and the cursor come from a script. Each test gets a freshly assembled scene

@@ -24,17 +24,6 @@ namespace {
 
 constexpr const char* playAgain = "Press Enter to play again";
 
-std::string hudLine(const std::string& prefix)
-{
-    const HudLines hud = Hud::compose();
-    for (int index = 0; index < hud.count; ++index) {
-        const std::string text = hud.lines[static_cast<std::size_t>(index)].text;
-        if (text.rfind(prefix, 0) == 0)
-            return text;
-    }
-    return {};
-}
-
 // What stands in each slot: 20 red, 40 green, 0 nothing.
 using Field = std::array<double, Plants::fieldSide * Plants::fieldSide>;
 

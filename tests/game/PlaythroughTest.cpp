@@ -26,17 +26,6 @@ int occurrences(const std::string& text, const std::string& part)
     return count;
 }
 
-std::string hudLine(const std::string& prefix)
-{
-    const HudLines hud = Hud::compose();
-    for (int index = 0; index < hud.count; ++index) {
-        const std::string text = hud.lines[static_cast<std::size_t>(index)].text;
-        if (text.rfind(prefix, 0) == 0)
-            return text;
-    }
-    return {};
-}
-
 // Played at thirty frames a second and at eight, as a slow machine under load runs it.
 class Playthrough : public GameTest, public ::testing::WithParamInterface<int> {
 protected:
