@@ -113,9 +113,9 @@ void Player::returnToStart()
     pendulumPhase = 0.0f;
     strikeAngle = 0.0f;
     strikeProgress = 1.0f;
-    forwardVector = btVector3(0, 0, 1);
-    rightVector = btVector3(0.8f, 0, 0);
-    cameraOffset = btVector3(0, 1.5f, 3);
+    forwardVector = startForward;
+    rightVector = startRight;
+    cameraOffset = startCameraOffset;
     frameStep = longestPhysicsStep;
     if (!controller)
         return;

@@ -71,10 +71,14 @@ public:
     Model* lightsaberGlowModel = nullptr;
     Model* rightArmModel = nullptr;
     Model* leftArmModel = nullptr;
-    btVector3 forwardVector{0, 0, 1};
-    // Shorter than forwardVector: sideways walking is slower.
-    btVector3 rightVector{0.8f, 0, 0};
-    btVector3 cameraOffset{0, 1.5f, 3};
+    // How a round starts: facing -Z (walking ahead subtracts forwardVector), sideways walking
+    // slower (rightVector is the shorter), the camera above and behind.
+    static inline const btVector3 startForward{0, 0, 1};
+    static inline const btVector3 startRight{0.8f, 0, 0};
+    static inline const btVector3 startCameraOffset{0, 1.5f, 3};
+    btVector3 forwardVector = startForward;
+    btVector3 rightVector = startRight;
+    btVector3 cameraOffset = startCameraOffset;
     btPairCachingGhostObject* ghost = nullptr;
 
 private:
