@@ -704,6 +704,8 @@ int main(int argc, char** argv)
 
     StartupTimes startup;
     double mark = wallSeconds();
+    // As the game does: the files decode while the window and the GL objects are made.
+    startDecodingAhead(startupFiles());
     openWindow(gameState);
     installGlCallCounter();
     startup.window = wallSeconds() - mark;
@@ -713,6 +715,7 @@ int main(int argc, char** argv)
     loop.start(0.0);
     mark = wallSeconds();
     assembleScene();
+    stopDecodingAhead();
     startup.assembly = wallSeconds() - mark;
 
     glGenQueries(passCount, passTimer.queries.data());
