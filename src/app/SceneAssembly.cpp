@@ -19,9 +19,16 @@
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
+#include <array>
 #include <cstdio>
+#include <string>
 
 namespace {
+
+const std::string skyFolder = "Verdaxis/Models/skybox/";
+// The X files are crossed on purpose: face 0, the +X side of the cube, shows "neg_x".
+const std::array<std::string, 6> skyFaces{"pink_planet_neg_x.tga", "pink_planet_pos_x.tga", "pink_planet_pos_y.tga",
+                                          "pink_planet_neg_y.tga", "pink_planet_pos_z.tga", "pink_planet_neg_z.tga"};
 
 void printImplementation()
 {
@@ -95,10 +102,7 @@ void assembleScene()
 
     gameState.text = new Text(gameState.framebufferWidth, gameState.framebufferHeight, gameState.textShader);
     gameState.modelLoader = new ModelLoader();
-    // The X files are crossed on purpose: face 0, the +X side of the cube, shows "neg_x".
-    gameState.skybox = new Skybox("Verdaxis/Models/skybox/",
-                                  {"pink_planet_neg_x.tga", "pink_planet_pos_x.tga", "pink_planet_pos_y.tga",
-                                   "pink_planet_neg_y.tga", "pink_planet_pos_z.tga", "pink_planet_neg_z.tga"});
+    gameState.skybox = new Skybox(skyFolder, skyFaces);
 
     buildSceneLayout();
 
@@ -108,4 +112,14 @@ void assembleScene()
 
     gameState.sound = new Sound();
     followWindowSize();
+}
+
+std::vector<StartupFile> startupFiles()
+{
+    std::vector<StartupFile> files;
+    for (const std::string& face : skyFaces)
+        files.push_back({StartupFile::Kind::image, skyFolder + face});
+    const std::vector<StartupFile> layout = sceneLayoutFiles();
+    files.insert(files.end(), layout.begin(), layout.end());
+    return files;
 }
