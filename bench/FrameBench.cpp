@@ -647,8 +647,6 @@ void printStartup(const StartupTimes& times)
     std::fprintf(report, "| of which: %d program links (glLinkProgram) | %.1f |\n", gl.programsLinked, ms(gl.linkSeconds));
     std::fprintf(report, "| of which: %d model imports (Assimp) | %.1f |\n", libraries.modelsImported,
                 ms(libraries.modelImportSeconds));
-    std::fprintf(report, "| alongside, on the decoding thread: %d model imports (Assimp) | %.1f |\n",
-                 libraries.modelsImportedAhead, ms(libraries.modelImportAheadSeconds));
     std::fprintf(report, "| of which: %d sound decodes (MP3 to samples) | %.1f |\n", libraries.soundsDecoded,
                 ms(libraries.soundDecodeSeconds));
     std::fprintf(report, "| of which: font face and 128 glyphs (FreeType) | %.1f |\n", ms(libraries.fontSeconds));
@@ -706,8 +704,6 @@ int main(int argc, char** argv)
 
     StartupTimes startup;
     double mark = wallSeconds();
-    // As the game does: the files decode while the window and the GL objects are made.
-    startDecodingAhead(startupFiles());
     openWindow(gameState);
     installGlCallCounter();
     startup.window = wallSeconds() - mark;
@@ -717,7 +713,6 @@ int main(int argc, char** argv)
     loop.start(0.0);
     mark = wallSeconds();
     assembleScene();
-    stopDecodingAhead();
     startup.assembly = wallSeconds() - mark;
 
     glGenQueries(passCount, passTimer.queries.data());

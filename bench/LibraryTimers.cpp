@@ -8,14 +8,11 @@
 #include <dlfcn.h>
 
 #include <chrono>
-#include <thread>
 #include <utility>
 
 namespace {
 
 LibraryCosts costs;
-// Static initialisation runs on the main thread.
-const std::thread::id mainThread = std::this_thread::get_id();
 
 template <typename Function>
 Function nextDefinition(const char* name)
@@ -60,11 +57,8 @@ const aiScene* Assimp::Importer::ReadFile(const char* file, unsigned int flags)
 {
     using ReadFileFunction = const aiScene* (*)(Assimp::Importer*, const char*, unsigned int);
     static const auto next = nextDefinition<ReadFileFunction>("_ZN6Assimp8Importer8ReadFileEPKcj");
-    // The decoding thread's imports overlap the main thread's work instead of adding to it.
-    const bool ahead = std::this_thread::get_id() != mainThread;
-    ++(ahead ? costs.modelsImportedAhead : costs.modelsImported);
-    return timed(ahead ? costs.modelImportAheadSeconds : costs.modelImportSeconds,
-                 [&] { return next(this, file, flags); });
+    ++costs.modelsImported;
+    return timed(costs.modelImportSeconds, [&] { return next(this, file, flags); });
 }
 
 const LibraryCosts& libraryCosts()

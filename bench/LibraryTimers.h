@@ -3,12 +3,10 @@
 // Time spent in the libraries that load the game's assets at start-up, measured by interposing
 // their entry points in this executable: model import, font rasterising, sound decoding.
 struct LibraryCosts {
-    double modelImportSeconds = 0.0; // Assimp's ReadFile on the main thread
-    double modelImportAheadSeconds = 0.0; // and on the decoding thread, alongside the main thread's work
+    double modelImportSeconds = 0.0; // Assimp's ReadFile
     double fontSeconds = 0.0;        // FreeType: opening the face and rasterising the glyphs
     double soundDecodeSeconds = 0.0; // SDL_mixer decoding each MP3 into samples
     int modelsImported = 0;
-    int modelsImportedAhead = 0;
     int soundsDecoded = 0;
 };
 

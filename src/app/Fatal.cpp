@@ -1,7 +1,5 @@
 #include "app/Fatal.h"
 
-#include "render/DecodeAhead.h"
-
 #include <cstdio>
 #include <cstdlib>
 #include <termios.h>
@@ -36,8 +34,6 @@ void fatalError(std::string_view text)
 {
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
-    // Nothing else is released, but no thread may still be decoding when the process ends.
-    stopDecodingAhead();
     waitForKeyPress();
     // _Exit: a fatal start-up path releases nothing, not even through static destructors.
     std::_Exit(1);

@@ -19,16 +19,9 @@
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
-#include <array>
 #include <cstdio>
-#include <string>
 
 namespace {
-
-const std::string skyFolder = "Verdaxis/Models/skybox/";
-// The X files are crossed on purpose: face 0, the +X side of the cube, shows "neg_x".
-const std::array<std::string, 6> skyFaces{"pink_planet_neg_x.tga", "pink_planet_pos_x.tga", "pink_planet_pos_y.tga",
-                                          "pink_planet_neg_y.tga", "pink_planet_pos_z.tga", "pink_planet_neg_z.tga"};
 
 void printImplementation()
 {
@@ -102,7 +95,10 @@ void assembleScene()
 
     gameState.text = new Text(gameState.framebufferWidth, gameState.framebufferHeight, gameState.textShader);
     gameState.modelLoader = new ModelLoader();
-    gameState.skybox = new Skybox(skyFolder, skyFaces);
+    // The X files are crossed on purpose: face 0, the +X side of the cube, shows "neg_x".
+    gameState.skybox = new Skybox("Verdaxis/Models/skybox/",
+                                  {"pink_planet_neg_x.tga", "pink_planet_pos_x.tga", "pink_planet_pos_y.tga",
+                                   "pink_planet_neg_y.tga", "pink_planet_pos_z.tga", "pink_planet_neg_z.tga"});
 
     buildSceneLayout();
 
@@ -112,14 +108,4 @@ void assembleScene()
 
     gameState.sound = new Sound();
     followWindowSize();
-}
-
-std::vector<StartupFile> startupFiles()
-{
-    std::vector<StartupFile> files;
-    for (const std::string& face : skyFaces)
-        files.push_back({StartupFile::Kind::image, skyFolder + face});
-    const std::vector<StartupFile> layout = sceneLayoutFiles();
-    files.insert(files.end(), layout.begin(), layout.end());
-    return files;
 }

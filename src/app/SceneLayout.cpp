@@ -12,42 +12,16 @@
 
 #include <glm/vec3.hpp>
 
-#include <array>
-
 namespace {
 
-struct ModelFiles {
-    const char* normalMap;
-    const char* model;
-};
-
-constexpr ModelFiles rock3Files{"Verdaxis/Models/Rock1/misc01n.jpg", "Verdaxis/Models/Rock1/Rock3.obj"};
-constexpr ModelFiles powerUpFiles{nullptr, "Verdaxis/Models/powerUp2.dae"};
-constexpr ModelFiles rock2Files{"Verdaxis/Models/Rock1/NormalMap.jpg", "Verdaxis/Models/Rock1/Rock2.obj"};
-constexpr ModelFiles cylinderFiles{"Verdaxis/Models/rock/paving02n.jpg", "Verdaxis/Models/rock/cylinder1.obj"};
-constexpr ModelFiles rockFiles{"Verdaxis/Models/rock/stone10n.jpg", "Verdaxis/Models/rock/rock.obj"};
-constexpr ModelFiles plantFiles{nullptr, "Verdaxis/Models/plant.obj"};
-constexpr ModelFiles flowerFiles{nullptr, "Verdaxis/Models/flower2.obj"};
-constexpr ModelFiles lightsaberFiles{nullptr, "Verdaxis/Models/lightsaber2.obj"};
-constexpr ModelFiles robotFiles{nullptr, "Verdaxis/Models/robot_no_arm2.obj"};
-constexpr ModelFiles rightArmFiles{nullptr, "Verdaxis/Models/right_arm2.obj"};
-constexpr ModelFiles leftArmFiles{nullptr, "Verdaxis/Models/left_arm2.obj"};
-constexpr ModelFiles iceBlockFiles{"Verdaxis/Models/IceBlock/Killer_Frost_Ice_Block_N.tga",
-                                   "Verdaxis/Models/IceBlock/iceBlock.obj"};
-
-// The order in which buildSceneLayout loads them; the lightsaber file is loaded twice.
-constexpr std::array<const ModelFiles*, 13> loadOrder{
-    &rock3Files,      &powerUpFiles, &rock2Files,    &cylinderFiles, &rockFiles,    &plantFiles,   &flowerFiles,
-    &lightsaberFiles, &lightsaberFiles, &robotFiles, &rightArmFiles, &leftArmFiles, &iceBlockFiles};
-
 // The normal map (when given) is loaded just before the model that uses it.
-Model* loadModel(Shader* shader, const ModelFiles& files)
+Model* loadModel(Shader* shader, const char* normalMapPath, const char* modelPath)
 {
     // Like every texture, it lives until the end of the run.
-    Texture* normalMap = files.normalMap ? new Texture(files.normalMap) : nullptr;
+    Texture* normalMap = normalMapPath ? new Texture(normalMapPath) : nullptr;
     keepUntilExit(normalMap);
     auto* model = new Model(shader, normalMap);
-    gameState.modelLoader->load(model, files.model);
+    gameState.modelLoader->load(model, modelPath);
     return model;
 }
 
@@ -64,14 +38,14 @@ SceneObject* placeWithCollision(Model* model, const glm::vec3& position)
 void buildSceneLayout()
 {
     GameState& g = gameState;
-    g.rock3Model = loadModel(g.normalMappingShader, rock3Files);
+    g.rock3Model = loadModel(g.normalMappingShader, "Verdaxis/Models/Rock1/misc01n.jpg", "Verdaxis/Models/Rock1/Rock3.obj");
     g.rock3Object = placeWithCollision(g.rock3Model, {0.0f, 0.0f, 0.0f});
 
-    g.powerUpModel = loadModel(g.glowShader, powerUpFiles);
+    g.powerUpModel = loadModel(g.glowShader, nullptr, "Verdaxis/Models/powerUp2.dae");
     g.powerUps = new PowerUps(g.powerUpModel, g.viewFrustum);
 
     // The four rocks share one triangle mesh, the one loaded with "Rock2.obj".
-    g.rock2Model = loadModel(g.normalMappingShader, rock2Files);
+    g.rock2Model = loadModel(g.normalMappingShader, "Verdaxis/Models/Rock1/NormalMap.jpg", "Verdaxis/Models/Rock1/Rock2.obj");
     g.powerUps->addPowerUp({-8.0f, 3.0f, -6.0f});
     g.rock2Object1 = placeWithCollision(g.rock2Model, {-9.0f, 1.0f, -7.0f});
     g.powerUps->addPowerUp({8.0f, 3.0f, -6.0f});
@@ -81,39 +55,29 @@ void buildSceneLayout()
     g.powerUps->addPowerUp({8.0f, 3.0f, 6.0f});
     g.rock2Object4 = placeWithCollision(g.rock2Model, {9.0f, 1.0f, 7.0f});
 
-    g.cylinderModel = loadModel(g.normalMappingShader, cylinderFiles);
+    g.cylinderModel = loadModel(g.normalMappingShader, "Verdaxis/Models/rock/paving02n.jpg", "Verdaxis/Models/rock/cylinder1.obj");
     g.powerUps->addPowerUp({0.0f, 3.0f, -10.0f});
     g.cylinderObject = placeWithCollision(g.cylinderModel, {0.0f, -0.2f, -10.0f});
     g.powerUps->addPowerUp({0.0f, 3.0f, 10.0f});
 
-    g.rockModel = loadModel(g.normalMappingShader, rockFiles);
+    g.rockModel = loadModel(g.normalMappingShader, "Verdaxis/Models/rock/stone10n.jpg", "Verdaxis/Models/rock/rock.obj");
     // Ground decoration only: the player walks through it.
     g.rockObject = new SceneObject(g.rockModel, {0.0f, 0.0f, 0.0f});
 
-    g.plantModel = loadModel(g.textureShader, plantFiles);
-    g.flowerModel = loadModel(g.colorShader, flowerFiles);
+    g.plantModel = loadModel(g.textureShader, nullptr, "Verdaxis/Models/plant.obj");
+    g.flowerModel = loadModel(g.colorShader, nullptr, "Verdaxis/Models/flower2.obj");
     g.plants = new Plants();
 
     // The same file twice: one lightsaber drawn plain, one drawn glowing when charged.
-    g.lightsaberModel = loadModel(g.colorShader, lightsaberFiles);
-    g.lightsaberGlowModel = loadModel(g.glowShader, lightsaberFiles);
-    g.robotModel = loadModel(g.colorShader, robotFiles);
-    g.rightArmModel = loadModel(g.colorShader, rightArmFiles);
-    g.leftArmModel = loadModel(g.colorShader, leftArmFiles);
+    g.lightsaberModel = loadModel(g.colorShader, nullptr, "Verdaxis/Models/lightsaber2.obj");
+    g.lightsaberGlowModel = loadModel(g.glowShader, nullptr, "Verdaxis/Models/lightsaber2.obj");
+    g.robotModel = loadModel(g.colorShader, nullptr, "Verdaxis/Models/robot_no_arm2.obj");
+    g.rightArmModel = loadModel(g.colorShader, nullptr, "Verdaxis/Models/right_arm2.obj");
+    g.leftArmModel = loadModel(g.colorShader, nullptr, "Verdaxis/Models/left_arm2.obj");
     g.player = new Player();
     g.player->createController();
 
-    g.iceBlockModel = loadModel(g.normalMappingShader, iceBlockFiles);
+    g.iceBlockModel = loadModel(g.normalMappingShader, "Verdaxis/Models/IceBlock/Killer_Frost_Ice_Block_N.tga",
+                                "Verdaxis/Models/IceBlock/iceBlock.obj");
     g.iceBlockObject = placeWithCollision(g.iceBlockModel, {0.0f, -0.2f, 10.0f});
-}
-
-std::vector<StartupFile> sceneLayoutFiles()
-{
-    std::vector<StartupFile> files;
-    for (const ModelFiles* model : loadOrder) {
-        if (model->normalMap)
-            files.push_back({StartupFile::Kind::image, model->normalMap});
-        files.push_back({StartupFile::Kind::model, model->model});
-    }
-    return files;
 }

@@ -13,15 +13,12 @@ int main(int argc, char** argv)
 {
     const bool demo = takeDemoFlag(argc, argv);
     parseCommandLine(argc, argv, gameState);
-    // Before the window: the files decode while the window, the context and the shaders are made.
-    startDecodingAhead(startupFiles());
     openWindow(gameState);
 
     FrameLoop loop(gameState, gameFrameSteps());
     // The clock is read before assembly, so the first frame's duration includes all of it.
     loop.start(glfwGetTime());
     assembleScene();
-    stopDecodingAhead();
     if (demo) {
         DemoPlayer player;
         player.run(loop, glfwGetTime);

@@ -1,6 +1,5 @@
 #include "render/ModelLoader.h"
 
-#include "render/DecodeAhead.h"
 #include "render/KeptUntilExit.h"
 #include "render/MeshRenderer.h"
 #include "render/Model.h"
@@ -54,35 +53,21 @@ struct MaterialLook {
     Texture* texture = nullptr;
 };
 
-const aiMaterial* materialOf(const aiScene& scene, const aiMesh& mesh)
-{
-    if (!scene.mMaterials || scene.mNumMaterials == 0)
-        return nullptr;
-    return scene.mMaterials[mesh.mMaterialIndex];
-}
-
-std::optional<std::string> diffuseTexturePath(const aiMaterial& material)
-{
-    aiString name;
-    if (aiGetMaterialTextureCount(&material, aiTextureType_DIFFUSE) == 0 ||
-        aiGetMaterialTexture(&material, aiTextureType_DIFFUSE, 0, &name) != AI_SUCCESS)
-        return std::nullopt;
-    return textureFolder + name.C_Str();
-}
-
 MaterialLook materialLook(const aiScene& scene, const aiMesh& mesh)
 {
     MaterialLook look;
-    const aiMaterial* material = materialOf(scene, mesh);
-    if (!material)
+    if (!scene.mMaterials || scene.mNumMaterials == 0)
         return look;
+    const aiMaterial* material = scene.mMaterials[mesh.mMaterialIndex];
     // A material without a diffuse colour leaves the colour at zero.
     aiColor4D diffuse(0.0f, 0.0f, 0.0f, 0.0f);
     aiGetMaterialColor(material, AI_MATKEY_COLOR_DIFFUSE, &diffuse);
     look.color = {diffuse.r, diffuse.g, diffuse.b, diffuse.a};
-    if (const std::optional<std::string> texturePath = diffuseTexturePath(*material)) {
+    aiString name;
+    if (aiGetMaterialTextureCount(material, aiTextureType_DIFFUSE) != 0 &&
+        aiGetMaterialTexture(material, aiTextureType_DIFFUSE, 0, &name) == AI_SUCCESS) {
         // Every mesh loads its own copy, and like every texture it lives until the end of the run.
-        look.texture = new Texture(*texturePath);
+        look.texture = new Texture(textureFolder + name.C_Str());
         keepUntilExit(look.texture);
     }
     return look;
@@ -103,55 +88,26 @@ void ModelLoader::load(Model* model, const std::string& filePath)
     collisionMesh = new btTriangleMesh();
     keepUntilExit(collisionMesh);
 
-    // The import may have run ahead on the decoding thread; its outcome is told only now.
-    const ImportedModel imported = takeImportedModel(path);
-    if (!imported.scene) {
-        std::cout << path << ": Failed to load mesh: " << imported.failure << " \n" << std::flush;
-        return;
-    }
-    scene = imported.scene;
-    // The path goes out with the result, not before the meshes are built: a material
-    // texture or a shadow program that fails on the way ends the game with a message of
-    // its own, which must start on a line of its own.
-    processMeshes();
-    std::cout << path << ": Import of mesh succeeded. \n" << std::flush;
-    scene = nullptr;
-}
-
-ImportedModel::ImportedModel() = default;
-ImportedModel::ImportedModel(ImportedModel&&) noexcept = default;
-ImportedModel& ImportedModel::operator=(ImportedModel&&) noexcept = default;
-ImportedModel::~ImportedModel() = default;
-
-ImportedModel importModelFile(const std::string& path)
-{
-    ImportedModel imported;
     // The model file itself is checked here too, so that a refusal can say why.
     if (const std::optional<std::string> bytes = readModelFile(path)) {
         if (const char* refusal = modelFileRefusal(*bytes)) {
-            imported.failure = refusal;
-            return imported;
+            std::cout << path << ": Failed to load mesh: " << refusal << " \n" << std::flush;
+            return;
         }
     }
-    imported.importer = std::make_unique<Assimp::Importer>();
-    imported.importer->SetIOHandler(new CheckedModelFiles);
-    imported.scene = imported.importer->ReadFile(path, modelImportFlags);
-    if (!imported.scene)
-        imported.failure = imported.importer->GetErrorString();
-    return imported;
-}
-
-std::vector<std::string> materialTexturePaths(const aiScene& scene)
-{
-    std::vector<std::string> paths;
-    for (unsigned int m = 0; m < scene.mNumMeshes; ++m) {
-        const aiMaterial* material = materialOf(scene, *scene.mMeshes[m]);
-        if (!material)
-            continue;
-        if (std::optional<std::string> path = diffuseTexturePath(*material))
-            paths.push_back(std::move(*path));
+    Assimp::Importer importer;
+    importer.SetIOHandler(new CheckedModelFiles);
+    scene = importer.ReadFile(path, modelImportFlags);
+    if (!scene) {
+        std::cout << path << ": Failed to load mesh: " << importer.GetErrorString() << " \n" << std::flush;
+    } else {
+        // The path goes out with the result, not before the meshes are built: a material
+        // texture or a shadow program that fails on the way ends the game with a message of
+        // its own, which must start on a line of its own.
+        processMeshes();
+        std::cout << path << ": Import of mesh succeeded. \n" << std::flush;
     }
-    return paths;
+    scene = nullptr;
 }
 
 MeshArrays extractMeshArrays(const aiMesh& mesh)

@@ -1,12 +1,8 @@
 #pragma once
 
-#include <memory>
 #include <string>
 #include <vector>
 
-namespace Assimp {
-class Importer;
-}
 struct aiMesh;
 struct aiScene;
 class btTriangleMesh;
@@ -28,24 +24,6 @@ struct MeshArrays {
 
 // The GPU-free part of the import, kept apart so it can be exercised without a context.
 MeshArrays extractMeshArrays(const aiMesh& mesh);
-
-// A model file checked and imported, before anything of it reaches GL. Either `scene` is set
-// (owned by `importer`) or `failure` says why the file did not load.
-struct ImportedModel {
-    ImportedModel();
-    ImportedModel(ImportedModel&&) noexcept;
-    ImportedModel& operator=(ImportedModel&&) noexcept;
-    ~ImportedModel();
-
-    std::unique_ptr<Assimp::Importer> importer;
-    const aiScene* scene = nullptr;
-    std::string failure;
-};
-
-// Touches neither GL nor the console, so it may run on any thread.
-ImportedModel importModelFile(const std::string& path);
-// The image files the meshes' materials name, one per mesh that names one, in mesh order.
-std::vector<std::string> materialTexturePaths(const aiScene& scene);
 // Every three consecutive vertices are one triangle; a trailing one or two add nothing.
 void addCollisionTriangles(btTriangleMesh& collision, const std::vector<float>& positions);
 

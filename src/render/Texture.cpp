@@ -1,7 +1,6 @@
 #include "render/Texture.h"
 
 #include "app/Fatal.h"
-#include "render/DecodeAhead.h"
 
 #include <stb_image.h>
 
@@ -98,11 +97,10 @@ struct ImageReader {
 };
 
 // Either returns the decoded image or ends the process. The file that failed is named on the
-// line after the message, so the player knows which one to restore. The decoding may have run
-// ahead on the decoding thread; the failure still ends the game here, in reading order.
+// line after the message, so the player knows which one to restore.
 DecodedImage decodeImageFile(const std::string& path)
 {
-    DecodedImage image = takeDecodedImage(path);
+    DecodedImage image = decodeImage(readWholeFile(path), path);
     if (image.error == ImageError::unknownFormat)
         fatalError("texture format unkown\n" + path + "\n");
     if (image.error == ImageError::loadingFailed)
@@ -225,11 +223,6 @@ DecodedImage decodeImage(const std::vector<unsigned char>& bytes, const std::str
     image.height = height;
     image.bitsPerPixel = channels * 8;
     return image;
-}
-
-DecodedImage readImageFile(const std::string& path)
-{
-    return decodeImage(readWholeFile(path), path);
 }
 
 Texture::Texture(const std::string& path)

@@ -36,8 +36,6 @@ bool jpegHuffmanTablesFit(const std::vector<unsigned char>& bytes);
 // whose decoding would need bytes past its end, fails like any other that does not decode.
 // Touches neither GL nor the process: the caller decides what a failure means.
 DecodedImage decodeImage(const std::vector<unsigned char>& bytes, const std::string& path);
-// Reads the file and decodes it; a file that cannot be read decodes as an empty one.
-DecodedImage readImageFile(const std::string& path);
 
 // A mipmapped 2D texture decoded from one image file and uploaded once. Construction either
 // returns a finished, unbound texture or ends the process. The texels keep the image's

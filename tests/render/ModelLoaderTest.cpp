@@ -3,7 +3,6 @@
 #include "OffscreenTarget.h"
 #include "SceneFixture.h"
 #include "app/GameState.h"
-#include "render/DecodeAhead.h"
 #include "render/MeshRenderer.h"
 #include "render/Model.h"
 
@@ -168,40 +167,6 @@ TEST_F(ModelLoaderTest, MaterialsGiveColoursAndTexturesNamedRelativeToTheModelsF
     EXPECT_EQ(loader.scene, nullptr) << "the imported scene dies with the importer";
     delete leafA->colorTexture;
     delete leafB->colorTexture;
-}
-
-TEST_F(ModelLoaderTest, AModelDecodedAheadLoadsAsItsFilesWereWhenTheThreadReadThem)
-{
-    write("Verdaxis/Models/leaf.tga", tgaFile(PixelImage{2, 2, std::vector<Pixel>(4, {10, 200, 30, 255})}, 3, false));
-    write("Verdaxis/Models/Plant/plant.mtl", plantMtl);
-    const std::string path = write("Verdaxis/Models/Plant/plant.obj", plantObj);
-    const std::string last = write("Verdaxis/last.tga", tgaFile(gradientImage(2, 2), 3, false));
-    startDecodingAhead({{StartupFile::Kind::model, path}, {StartupFile::Kind::image, last}});
-    // The files are read in list order, the model's material images right behind it: once the
-    // last one is in, the rest are too, and the files themselves are no longer needed.
-    EXPECT_EQ(takeDecodedImage(last).error, ImageError::none);
-    fs::remove_all("Verdaxis/Models");
-    Model model(program, nullptr);
-
-    const std::string output = loadCapturingOutput(model, path);
-
-    EXPECT_EQ(output, "Verdaxis/Models/Plant/plant.obj: Import of mesh succeeded. \n");
-    ASSERT_EQ(model.meshes.size(), 3u);
-    types::MeshRenderer* leafB = meshWithColor(model, {0.5f, 0.5f, 0.5f, 1.0f});
-    ASSERT_TRUE(leafB && leafB->colorTexture);
-    std::vector<Pixel> texels(4);
-    glBindTexture(GL_TEXTURE_2D, leafB->colorTexture->id);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-    glBindTexture(GL_TEXTURE_2D, 0);
-    EXPECT_EQ(texels[3], (Pixel{10, 200, 30, 255})) << "both leaves had their copy decoded ahead";
-
-    // Taken once, a file is read again on the spot: now it is gone.
-    Model again(program, nullptr);
-    EXPECT_THAT(loadCapturingOutput(again, path), ::testing::StartsWith(path + ": Failed to load mesh: "));
-    stopDecodingAhead();
-    for (types::MeshRenderer* mesh : model.meshes)
-        delete mesh->colorTexture;
 }
 
 TEST_F(ModelLoaderTest, CollisionTrianglesComeFromConsecutiveVertexTriplesOfAllMeshes)
