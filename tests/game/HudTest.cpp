@@ -259,7 +259,8 @@ TEST_F(HudDisplay, PausedShowsItsWordInTheMiddleAndMutedAddsOneLineToThePanel)
     for (const auto& [width, height] : {std::pair{1024, 768}, std::pair{640, 480}, std::pair{1920, 1080}}) {
         SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
         onFramebufferSize(window(), width, height);
-        const HudLine* paused = find(Hud::compose(), "PAUSED");
+        const HudLines composed = Hud::compose();
+        const HudLine* paused = find(composed, "PAUSED");
         ASSERT_NE(paused, nullptr);
         EXPECT_STREQ(paused->text, "PAUSED");
         EXPECT_EQ(paused->colour, blue);
