@@ -407,19 +407,6 @@ void tap(const std::string& window, const std::string& key)
     runCommand({"xdotool", "windowfocus", "--sync", window, "key", key});
 }
 
-// Polls the window's screenshot until `wanted` holds (or `timeout` passes) and returns the last.
-Screenshot screenshotWhen(const std::string& window, const std::function<bool(const Screenshot&)>& wanted,
-                          std::chrono::milliseconds timeout = 60s)
-{
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    Screenshot shot = screenshot(window);
-    while (!wanted(shot) && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(300ms);
-        shot = screenshot(window);
-    }
-    return shot;
-}
-
 // The whole window carries the picture: sky across the top, ground across the bottom (the
 // robot stands in the middle), the slot and points lines in the top-left corner and the
 // panel in the bottom-left one. A picture stuck at an older, smaller size leaves the top and
@@ -450,12 +437,12 @@ TEST(GameWindow, FullScreenAtASizeTheScreenLacksFillsTheWholeScreenAndF11GivesAW
     const std::string window = game.waitForWindow(30s);
     ASSERT_FALSE(window.empty()) << game.standardOutput() << game.standardError();
     ASSERT_TRUE(waitForFrames(game, window)) << game.windowTitle(window);
-    Screenshot shot = screenshotWhen(window, [](const Screenshot& s) { return filledWithHud(s, 1280, 1024); });
+    Screenshot shot = screenshotUntil(window, [](const Screenshot& s) { return filledWithHud(s, 1280, 1024); });
     EXPECT_TRUE(filledWithHud(shot, 1280, 1024)) << describe(shot);
 
     tap(window, "F11");
     EXPECT_TRUE(geometryBecomes(window, {240, 212, 800, 600})) << "the size asked for, centred on the screen";
-    shot = screenshotWhen(window, [](const Screenshot& s) { return filledWithHud(s, 800, 600); });
+    shot = screenshotUntil(window, [](const Screenshot& s) { return filledWithHud(s, 800, 600); });
     EXPECT_TRUE(filledWithHud(shot, 800, 600)) << describe(shot);
     EXPECT_EQ(game.holdKeyUntilExit(window, "Escape", 60s), 0);
     EXPECT_EQ(game.standardError().find("GL:"), std::string::npos) << game.standardError();
@@ -467,13 +454,13 @@ TEST(GameWindow, ResizedWindowIsFilledWithTheHudAtTheTopLeft)
     const std::string window = game.waitForWindow(30s);
     ASSERT_FALSE(window.empty()) << game.standardOutput() << game.standardError();
     ASSERT_TRUE(waitForFrames(game, window)) << game.windowTitle(window);
-    Screenshot shot = screenshotWhen(window, [](const Screenshot& s) { return filledWithHud(s, 640, 480); });
+    Screenshot shot = screenshotUntil(window, [](const Screenshot& s) { return filledWithHud(s, 640, 480); });
     EXPECT_TRUE(filledWithHud(shot, 640, 480)) << describe(shot);
 
     for (const auto& [width, height] : {std::pair{1000, 700}, std::pair{700, 900}}) {
         SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
         runCommand({"xdotool", "windowsize", window, std::to_string(width), std::to_string(height)});
-        shot = screenshotWhen(window, [&](const Screenshot& s) { return filledWithHud(s, width, height); });
+        shot = screenshotUntil(window, [&](const Screenshot& s) { return filledWithHud(s, width, height); });
         EXPECT_TRUE(filledWithHud(shot, width, height)) << describe(shot);
     }
     EXPECT_EQ(game.holdKeyUntilExit(window, "Escape", 60s), 0);
@@ -492,12 +479,12 @@ TEST(GameWindow, F11SwitchesToFullScreenAndBackToTheEarlierSizeAndPlace)
 
     tap(window, "F11");
     EXPECT_TRUE(geometryBecomes(window, {0, 0, 1280, 1024}));
-    Screenshot shot = screenshotWhen(window, [](const Screenshot& s) { return filledWithHud(s, 1280, 1024); });
+    Screenshot shot = screenshotUntil(window, [](const Screenshot& s) { return filledWithHud(s, 1280, 1024); });
     EXPECT_TRUE(filledWithHud(shot, 1280, 1024)) << describe(shot);
 
     tap(window, "F11");
     EXPECT_TRUE(geometryBecomes(window, placed)) << "back where it was";
-    shot = screenshotWhen(window, [](const Screenshot& s) { return filledWithHud(s, 1024, 768); });
+    shot = screenshotUntil(window, [](const Screenshot& s) { return filledWithHud(s, 1024, 768); });
     EXPECT_TRUE(filledWithHud(shot, 1024, 768)) << describe(shot);
 
     EXPECT_EQ(game.holdKeyUntilExit(window, "Escape", 60s), 0);
@@ -530,7 +517,7 @@ TEST(GameWindow, ShowsTheSkyColourWhileTheSceneIsStillLoading)
     const auto allSky = [&](const Screenshot& shot) {
         return shot.width == 1024 && shot.height == 768 && shot.count(0, 0, 1024, 768, skyColoured) == 1024 * 768;
     };
-    const Screenshot loading = screenshotWhen(window, allSky);
+    const Screenshot loading = screenshotUntil(window, allSky);
     EXPECT_TRUE(allSky(loading)) << loading.width << " x " << loading.height << ", "
                                  << loading.count(0, 0, loading.width, loading.height, skyColoured)
                                  << " sky-coloured pixels, top left " << loading.at(0, 0).r << " "
@@ -545,7 +532,7 @@ TEST(GameWindow, ShowsTheSkyColourWhileTheSceneIsStillLoading)
         return shot.count(0, 700, 1024, 768, [](Pixel p) { return std::abs(p.r - 82) > 4 || std::abs(p.b - 74) > 4; }) >
                1024 * 68 / 2;
     };
-    EXPECT_TRUE(skyAndGround(screenshotWhen(window, skyAndGround))) << "the game's own frames replace the picture";
+    EXPECT_TRUE(skyAndGround(screenshotUntil(window, skyAndGround))) << "the game's own frames replace the picture";
     EXPECT_EQ(game.holdKeyUntilExit(window, "Escape", 60s), 0) << game.standardOutput() << game.standardError();
     EXPECT_EQ(game.standardError().find("GL:"), std::string::npos) << game.standardError();
 }
