@@ -27,9 +27,3 @@ if(VERDAXIS_SANITIZE)
     # library's for the shared libraries loaded at run time.
     target_link_options(verdaxis_core INTERFACE -Wl,--export-dynamic-symbol=dlclose)
 endif()
-
-# libFuzzer harnesses for the asset decoders (fuzz/, clang only, see fuzz/README.md).
-option(VERDAXIS_FUZZ "Build the libFuzzer harnesses in fuzz/ (clang only)" OFF)
-if(VERDAXIS_FUZZ)
-    add_subdirectory(${CMAKE_SOURCE_DIR}/fuzz ${CMAKE_BINARY_DIR}/fuzz)
-endif()
