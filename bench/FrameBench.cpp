@@ -40,7 +40,6 @@ constexpr double frameStep = 1.0 / 60.0;
 
 // The report goes to its own file when one is named: the game prints its own lines on stdout.
 FILE* report = stdout;
-constexpr GLsizei shadowMapSize = 6000;
 
 struct Options {
     int warmupFrames = 120;
@@ -653,7 +652,8 @@ void printStartup(const StartupTimes& times)
     std::fprintf(report, "| of which: %d texture uploads (glTexImage2D) | %.1f |\n", gl.texturesUploaded,
                 ms(gl.textureUploadSeconds));
     std::fprintf(report, "| of which: %d mipmap builds | %.1f |\n", gl.mipmapsGenerated, ms(gl.mipmapSeconds));
-    std::fprintf(report, "| of which: 6000 x 6000 shadow map allocation | %.1f |\n", ms(gl.shadowMapAllocSeconds));
+    std::fprintf(report, "| of which: %d x %d shadow map allocation | %.1f |\n", shadowMapSize, shadowMapSize,
+                 ms(gl.shadowMapAllocSeconds));
     std::fprintf(report, "| of which: the rest (image decoding, mesh buffers, physics shapes, audio device) | %.1f |\n",
                 ms(times.assembly - named));
     std::fprintf(report, "| first frame | %.1f |\n", ms(times.firstFrame));

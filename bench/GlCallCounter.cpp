@@ -2,6 +2,8 @@
 
 #include "AllocationCounter.h"
 
+#include "pipeline/ShadowMap.h"
+
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
@@ -22,8 +24,6 @@ double mipmapSeconds = 0.0;
 int compiles = 0;
 int links = 0;
 int mipmaps = 0;
-
-constexpr GLsizei shadowMapSize = 6000;
 
 double secondsSince(std::chrono::steady_clock::time_point start)
 {

@@ -13,7 +13,7 @@ struct GlStartupCosts {
     double linkSeconds = 0.0;        // glLinkProgram
     double textureUploadSeconds = 0.0; // glTexImage2D, the shadow map's excepted
     double mipmapSeconds = 0.0;       // glGenerateMipmap
-    double shadowMapAllocSeconds = 0.0; // the 6000 x 6000 depth texture's glTexImage2D
+    double shadowMapAllocSeconds = 0.0; // the shadow map's depth texture's glTexImage2D
     int shadersCompiled = 0;
     int programsLinked = 0;
     int texturesUploaded = 0;

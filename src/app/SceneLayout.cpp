@@ -10,8 +10,6 @@
 #include "world/PowerUps.h"
 #include "world/SceneObject.h"
 
-#include <glm/vec3.hpp>
-
 namespace {
 
 // The normal map (when given) is loaded just before the model that uses it.
@@ -39,30 +37,30 @@ void buildSceneLayout()
 {
     GameState& g = gameState;
     g.rock3Model = loadModel(g.normalMappingShader, "Verdaxis/Models/Rock1/misc01n.jpg", "Verdaxis/Models/Rock1/Rock3.obj");
-    g.rock3Object = placeWithCollision(g.rock3Model, {0.0f, 0.0f, 0.0f});
+    g.rock3Object = placeWithCollision(g.rock3Model, scenePlaces::ground);
 
     g.powerUpModel = loadModel(g.glowShader, nullptr, "Verdaxis/Models/powerUp2.dae");
     g.powerUps = new PowerUps(g.powerUpModel, g.viewFrustum);
 
     // The four rocks share one triangle mesh, the one loaded with "Rock2.obj".
     g.rock2Model = loadModel(g.normalMappingShader, "Verdaxis/Models/Rock1/NormalMap.jpg", "Verdaxis/Models/Rock1/Rock2.obj");
-    g.powerUps->addPowerUp({-8.0f, 3.0f, -6.0f});
-    g.rock2Object1 = placeWithCollision(g.rock2Model, {-9.0f, 1.0f, -7.0f});
-    g.powerUps->addPowerUp({8.0f, 3.0f, -6.0f});
-    g.rock2Object2 = placeWithCollision(g.rock2Model, {9.0f, 1.0f, -7.0f});
-    g.powerUps->addPowerUp({-8.0f, 3.0f, 6.0f});
-    g.rock2Object3 = placeWithCollision(g.rock2Model, {-9.0f, 1.0f, 7.0f});
-    g.powerUps->addPowerUp({8.0f, 3.0f, 6.0f});
-    g.rock2Object4 = placeWithCollision(g.rock2Model, {9.0f, 1.0f, 7.0f});
+    g.powerUps->addPowerUp(scenePlaces::powerUps[0]);
+    g.rock2Object1 = placeWithCollision(g.rock2Model, scenePlaces::rocks[0]);
+    g.powerUps->addPowerUp(scenePlaces::powerUps[1]);
+    g.rock2Object2 = placeWithCollision(g.rock2Model, scenePlaces::rocks[1]);
+    g.powerUps->addPowerUp(scenePlaces::powerUps[2]);
+    g.rock2Object3 = placeWithCollision(g.rock2Model, scenePlaces::rocks[2]);
+    g.powerUps->addPowerUp(scenePlaces::powerUps[3]);
+    g.rock2Object4 = placeWithCollision(g.rock2Model, scenePlaces::rocks[3]);
 
     g.cylinderModel = loadModel(g.normalMappingShader, "Verdaxis/Models/rock/paving02n.jpg", "Verdaxis/Models/rock/cylinder1.obj");
-    g.powerUps->addPowerUp({0.0f, 3.0f, -10.0f});
-    g.cylinderObject = placeWithCollision(g.cylinderModel, {0.0f, -0.2f, -10.0f});
-    g.powerUps->addPowerUp({0.0f, 3.0f, 10.0f});
+    g.powerUps->addPowerUp(scenePlaces::powerUps[4]);
+    g.cylinderObject = placeWithCollision(g.cylinderModel, scenePlaces::cylinder);
+    g.powerUps->addPowerUp(scenePlaces::powerUps[5]);
 
     g.rockModel = loadModel(g.normalMappingShader, "Verdaxis/Models/rock/stone10n.jpg", "Verdaxis/Models/rock/rock.obj");
     // Ground decoration only: the player walks through it.
-    g.rockObject = new SceneObject(g.rockModel, {0.0f, 0.0f, 0.0f});
+    g.rockObject = new SceneObject(g.rockModel, scenePlaces::decorationRock);
 
     g.plantModel = loadModel(g.textureShader, nullptr, "Verdaxis/Models/plant.obj");
     g.flowerModel = loadModel(g.colorShader, nullptr, "Verdaxis/Models/flower2.obj");
@@ -79,5 +77,5 @@ void buildSceneLayout()
 
     g.iceBlockModel = loadModel(g.normalMappingShader, "Verdaxis/Models/IceBlock/Killer_Frost_Ice_Block_N.tga",
                                 "Verdaxis/Models/IceBlock/iceBlock.obj");
-    g.iceBlockObject = placeWithCollision(g.iceBlockModel, {0.0f, -0.2f, 10.0f});
+    g.iceBlockObject = placeWithCollision(g.iceBlockModel, scenePlaces::iceBlock);
 }

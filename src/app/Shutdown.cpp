@@ -2,6 +2,7 @@
 
 #include "app/GameState.h"
 #include "audio/Sound.h"
+#include "pipeline/RenderTargets.h"
 #include "pipeline/ShadowMap.h"
 #include "render/Model.h"
 #include "render/Shader.h"
@@ -10,8 +11,6 @@
 #include "world/Camera.h"
 #include "world/PhysicsWorld.h"
 
-#include <GL/glew.h>
-
 namespace {
 
 template <typename T>
@@ -19,15 +18,6 @@ void release(T*& object)
 {
     delete object;
     object = nullptr;
-}
-
-void releaseShadowMap()
-{
-    if (!gameState.shadowMap)
-        return;
-    glDeleteFramebuffers(1, &gameState.shadowMap->framebuffer);
-    glDeleteTextures(1, &gameState.shadowMap->depthTexture);
-    release(gameState.shadowMap);
 }
 
 }
@@ -53,13 +43,5 @@ void shutdown()
     release(g.text);
     // The music stops here, before the window closes.
     release(g.sound);
-    glDeleteBuffers(1, &g.quadTexCoordBuffer);
-    glDeleteBuffers(1, &g.quadVertexBuffer);
-    glDeleteTextures(1, &g.sceneLightsaberTexture);
-    glDeleteTextures(1, &g.sceneColorTexture);
-    // Zero when no normal frame was ever drawn; deleting 0 does nothing.
-    glDeleteVertexArrays(1, &g.quadVertexArray);
-    g.quadTexCoordBuffer = g.quadVertexBuffer = 0;
-    g.sceneLightsaberTexture = g.sceneColorTexture = 0;
-    g.quadVertexArray = 0;
+    releaseRenderTargets();
 }

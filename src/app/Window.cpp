@@ -1,7 +1,7 @@
 #include "app/Window.h"
 
-#include "app/Fatal.h"
 #include "app/GameState.h"
+#include "base/Fatal.h"
 #include "text/Text.h"
 #include "world/Camera.h"
 

@@ -1,3 +1,49 @@
+// The frame's timeline: what each step reads, what it leaves set, and what carries over to the
+// next step or the next frame. The driver checks none of it: reorder the passes, or drop a call
+// that looks redundant, and the picture goes wrong without a single GL error.
+//
+// Before renderFrame. The frame loop clears framebuffer 0, the window's, which every frame ends
+// on. updateFrame moves the camera to where the player stood after the last physics step and
+// rebuilds the frustum from it; the physics then steps. So the player's body draws where it
+// stands now and the camera trails it by a step.
+//
+// fitRenderTargets. Only when the framebuffer size changed: new storage, and a viewport of the
+// new size for a wireframe frame, which sets none of its own. A minimised window ends the frame.
+//
+// loadFrameCamera. Uniforms take effect on the next draw: every model loads the camera and light
+// into its program after its own draw (applySceneUniforms), for whoever draws next with that
+// program. Loading them into every program here, and the sky's matrix into the sky program,
+// is what gives the first draw of each program this frame's camera rather than the last one's.
+//
+// Wireframe frames run instead of the four passes: straight into framebuffer 0 in line mode,
+// with whatever viewport they find (the last scene pass's, fitRenderTargets', or start-up's),
+// no shadow pass, and texture unit 2 still holding what the last normal frame's composite left
+// there. Fill mode comes back before the HUD.
+//
+// Shadow pass. Into the shadow framebuffer at the shadow map's side, fill mode, back faces
+// culled. It runs before the scene pass and reuses that pass's verdicts of the frame before:
+// a scenery object's inView and the player's arm matrices. Power-ups and plants test this
+// frame's frustum afresh. Each caster turns the polygon offset on and off again. It leaves the
+// shadow-sized viewport behind, which the scene pass must replace.
+//
+// Scene pass. Both outputs of the scene framebuffer at the framebuffer size; that viewport
+// stays for the glow and composite passes and for the HUD. The shadow map goes on unit 2 for
+// every scene program. The sky comes first, twice, with depth writes off; its matrix, too, acts
+// on the next draw. Then the objects, each culled against this frame's frustum (the verdict the
+// next shadow pass reuses) and each loading its uniforms after its draw; the player poses its
+// arms here, for this draw and the next frame's shadow pass. The ice block goes last so that it
+// blends over everything, with output 1 masked; it sets the blend function even when it does
+// not blend, and blending is off again after it.
+//
+// Glow pass, composite. The glow pass blurs output 1 into the glow framebuffer through the quad
+// vertex array, still bound for the composite. The composite draws into framebuffer 0 with the
+// scene colour, glow, output 1 and scene depth on units 0 to 3, so unit 2 no longer holds the
+// shadow map: the next scene pass binds it again.
+//
+// After renderFrame. The HUD draws over the frame with the viewport it finds, sets its own blend
+// function and leaves it set, and turns blending off again. The unpack alignment has been 1 for
+// the whole run, since the text renderer's glyph uploads at start-up.
+
 #include "pipeline/FrameRenderer.h"
 
 #include "app/GameState.h"
@@ -33,14 +79,10 @@ void loadFrameCamera()
     loadSkyboxCamera();
 }
 
-void renderWireframe()
+// The run of draws the wireframe view and the scene pass share, in this order.
+void drawPowerUpsPlantsAndRocks()
 {
     GameState& g = gameState;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
-    drawSkybox();
-    g.rock3Object->draw();
     g.powerUps->draw();
     g.plants->draw();
     g.rock2Object1->draw();
@@ -49,6 +91,17 @@ void renderWireframe()
     g.rock2Object4->draw();
     g.rockObject->draw();
     g.cylinderObject->draw();
+}
+
+void renderWireframe()
+{
+    GameState& g = gameState;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+    drawSkybox();
+    g.rock3Object->draw();
+    drawPowerUpsPlantsAndRocks();
     g.iceBlockObject->draw();
     g.player->draw();
     // Filled again for the HUD drawn over this frame: text drawn as outlines cannot be read.
@@ -80,14 +133,7 @@ void scenePass()
     // behind, the second shows the sky for this frame's camera.
     drawSkybox();
     drawSkybox();
-    g.powerUps->draw();
-    g.plants->draw();
-    g.rock2Object1->draw();
-    g.rock2Object2->draw();
-    g.rock2Object3->draw();
-    g.rock2Object4->draw();
-    g.rockObject->draw();
-    g.cylinderObject->draw();
+    drawPowerUpsPlantsAndRocks();
     g.rock3Object->draw();
     g.player->draw();
     // Last, so that it blends over everything else.
@@ -115,10 +161,7 @@ void glowPass()
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     const GLuint program = g.blurShader->program;
     glUseProgram(program);
-    // Made by the first normal frame and kept for the rest of the run.
-    if (g.quadVertexArray == 0)
-        glGenVertexArrays(1, &g.quadVertexArray);
-    glBindVertexArray(g.quadVertexArray);
+    bindQuadVertexArray();
     bindSampler(program, "lightsabelMap", 0, g.sceneLightsaberTexture);
     setImageSize(program);
     drawFullScreenQuad();

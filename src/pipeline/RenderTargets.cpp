@@ -102,6 +102,26 @@ void createRenderTargets()
     gameState.targetHeight = gameState.framebufferHeight;
 }
 
+void bindQuadVertexArray()
+{
+    if (gameState.quadVertexArray == 0)
+        glGenVertexArrays(1, &gameState.quadVertexArray);
+    glBindVertexArray(gameState.quadVertexArray);
+}
+
+void releaseRenderTargets()
+{
+    GameState& g = gameState;
+    glDeleteBuffers(1, &g.quadTexCoordBuffer);
+    glDeleteBuffers(1, &g.quadVertexBuffer);
+    glDeleteTextures(1, &g.sceneLightsaberTexture);
+    glDeleteTextures(1, &g.sceneColorTexture);
+    glDeleteVertexArrays(1, &g.quadVertexArray);
+    g.quadTexCoordBuffer = g.quadVertexBuffer = 0;
+    g.sceneLightsaberTexture = g.sceneColorTexture = 0;
+    g.quadVertexArray = 0;
+}
+
 bool fitRenderTargets()
 {
     GameState& g = gameState;

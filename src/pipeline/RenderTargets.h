@@ -3,8 +3,18 @@
 // Builds the off-screen targets of the scene and glow passes at the framebuffer size,
 // and the full-screen quad's position and texture-coordinate buffers, into gameState.
 // Incomplete framebuffers are only reported; framebuffer 0 is bound afterwards.
-// They live until the process ends, apart from what shutdown deletes.
+// They live until the process ends, apart from what releaseRenderTargets deletes.
 void createRenderTargets();
+
+// Binds the full-screen quad's vertex array, made by the first normal frame that needs it and
+// kept for the rest of the run; not made with the other targets.
+void bindQuadVertexArray();
+
+// Deletes what shutdown frees of the targets, in this order: the quad's two buffers, the scene
+// pass's glow and colour textures, the quad's vertex array (0 when no normal frame was drawn:
+// deleting it does nothing). Sets those names to 0. Both framebuffers, the scene depth texture
+// and the glow texture are left to the end of the process.
+void releaseRenderTargets();
 
 // Once the framebuffer size has changed (the window was resized or went full screen), gives the
 // window-sized targets new storage of that size and sets the viewport to it; a frame at an

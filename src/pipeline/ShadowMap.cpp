@@ -8,13 +8,6 @@
 #include <cstdio>
 #include <iostream>
 
-namespace {
-
-// Not a power of two and independent of the window: the light's view covers the whole scene.
-constexpr GLsizei shadowMapSize = 6000;
-
-} // namespace
-
 void allocateShadowDepthTexture(int side)
 {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, side, side, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
@@ -60,4 +53,15 @@ bool createShadowMap(int largestTextureSide)
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return true;
+}
+
+void releaseShadowMap()
+{
+    ShadowMap*& shadowMap = gameState.shadowMap;
+    if (!shadowMap)
+        return;
+    glDeleteFramebuffers(1, &shadowMap->framebuffer);
+    glDeleteTextures(1, &shadowMap->depthTexture);
+    delete shadowMap;
+    shadowMap = nullptr;
 }

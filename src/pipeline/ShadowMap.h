@@ -1,9 +1,13 @@
 #pragma once
 
-// The shadow pass's depth-only framebuffer and its square depth texture: 6000 x 6000, or the
-// largest texture the driver allows when that is smaller.
-// A plain record: shutdown deletes both GL names and then the record itself, so it has no
-// destructor of its own that could delete them a second time.
+// The side of the shadow map's square depth texture, unless the driver allows less. Not a power
+// of two and independent of the window: the light's view covers the whole scene.
+constexpr int shadowMapSize = 6000;
+
+// The shadow pass's depth-only framebuffer and its square depth texture: shadowMapSize wide, or
+// the largest texture the driver allows when that is smaller.
+// A plain record: releaseShadowMap deletes both GL names and then the record itself, so it has
+// no destructor of its own that could delete them a second time.
 struct ShadowMap {
     ShadowMap() = default;
     ShadowMap(const ShadowMap&) = delete;
@@ -24,5 +28,9 @@ void allocateShadowDepthTexture(int side);
 // and the shadow framebuffer is left bound.
 bool createShadowMap();
 // The same for a driver whose textures are at most largestTextureSide texels wide; a smaller
-// side than 6000 gives a smaller map and one line saying so. Tests stand in for such a driver.
+// side than shadowMapSize gives a smaller map and one line saying so. Tests stand in for such a
+// driver.
 bool createShadowMap(int largestTextureSide);
+// Deletes the framebuffer and texture of gameState.shadowMap, then the record, and leaves the
+// pointer null; nothing when there is none.
+void releaseShadowMap();

@@ -27,6 +27,14 @@ Model::~Model()
     meshes.clear();
 }
 
+void Model::draw(const glm::mat4& modelMatrix)
+{
+    if (!visible)
+        return;
+    drawMeshes(modelMatrix);
+    applySceneUniforms();
+}
+
 void Model::drawMeshes(const glm::mat4& modelMatrix)
 {
     for (types::MeshRenderer* mesh : meshes)

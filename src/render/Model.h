@@ -22,6 +22,9 @@ public:
     Model(const Model&) = delete;
     Model& operator=(const Model&) = delete;
 
+    // The scene pass's draw of one placement: nothing while the model is hidden, else its meshes
+    // and then applySceneUniforms. Callers test their own culling first.
+    void draw(const glm::mat4& modelMatrix);
     void drawMeshes(const glm::mat4& modelMatrix);
     // Loads camera and light into the program the preceding drawMeshes left current, so they
     // take effect from the next draw with that program: the first model drawn with a program
@@ -35,7 +38,7 @@ public:
     Shader* shader = nullptr;
     Camera* camera = nullptr;
     Texture* normalMap = nullptr;
-    // Checked by the callers of drawMeshes and by drawShadow.
+    // Checked by draw and drawShadow.
     bool visible = true;
     GLint cameraLocation = -1;
     GLint viewPosLocation = -1;

@@ -1,6 +1,6 @@
 #include "render/Shader.h"
 
-#include "app/Fatal.h"
+#include "base/Fatal.h"
 
 #include <fstream>
 #include <iostream>

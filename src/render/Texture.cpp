@@ -1,6 +1,6 @@
 #include "render/Texture.h"
 
-#include "app/Fatal.h"
+#include "base/Fatal.h"
 
 #include <stb_image.h>
 

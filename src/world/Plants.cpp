@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int slotTotal = Plants::fieldSide * Plants::fieldSide;
 constexpr double redCode = 20;
 constexpr double greenCode = 40;
 // The first random layout makes a slot red with probability 1/40 and never green.
@@ -156,10 +155,8 @@ void Plants::draw()
                 continue;
             }
             const glm::mat4& matrix = slotMatrices[row][column];
-            if (!isPlantVisible(matrix) || !model->visible)
-                continue;
-            model->drawMeshes(matrix);
-            model->applySceneUniforms();
+            if (isPlantVisible(matrix))
+                model->draw(matrix);
         }
     }
 }
@@ -199,7 +196,7 @@ bool Plants::holdsPlant(int row, int column) const
 bool Plants::fieldFull() const
 {
     // Summed as unsigned and compared as float, as the HUD has always decided the round.
-    return static_cast<float>(greenCount + redCount) >= static_cast<float>(slotTotal);
+    return static_cast<float>(greenCount + redCount) >= static_cast<float>(slotCount);
 }
 
 void Plants::placePlant(int row, int column)
@@ -218,7 +215,7 @@ const std::string& Plants::slotsText()
 {
     char line[48];
     std::snprintf(line, sizeof line, "%u/%d plant slots are taken.", static_cast<unsigned>(greenCount + redCount),
-                  slotTotal);
+                  slotCount);
     slotsLine = line;
     return slotsLine;
 }

@@ -44,6 +44,7 @@ public:
     const std::string& slotsText();
 
     static constexpr int fieldSide = 4;
+    static constexpr int slotCount = fieldSide * fieldSide;
     // A charged swing destroys a red plant whose base lies closer than this to the character.
     static constexpr float disintegrationReach = 1.75f;
 

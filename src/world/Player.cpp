@@ -45,14 +45,6 @@ btTransform startTransform()
     return start;
 }
 
-void drawModel(Model* model, const glm::mat4& matrix)
-{
-    if (!model->visible)
-        return;
-    model->drawMeshes(matrix);
-    model->applySceneUniforms();
-}
-
 }
 
 Player::Player()
@@ -98,25 +90,7 @@ void Player::createController()
 
 void Player::returnToStart()
 {
-    moveForward = false;
-    moveBackward = false;
-    moveRight = false;
-    moveLeft = false;
-    swinging = false;
-    charged = false;
-    leftArmMatrix = glm::mat4(1.0f);
-    rightArmMatrix = glm::mat4(1.0f);
-    strikeMatrix = glm::mat4(1.0f);
-    pendulumRising = true;
-    striking = false;
-    strikeReady = false;
-    pendulumPhase = 0.0f;
-    strikeAngle = 0.0f;
-    strikeProgress = 1.0f;
-    forwardVector = startForward;
-    rightVector = startRight;
-    cameraOffset = startCameraOffset;
-    frameStep = longestPhysicsStep;
+    static_cast<PlayerRoundState&>(*this) = PlayerRoundState();
     if (!controller)
         return;
     // Drops the fall or jump in progress and the walk, which would otherwise carry on from the
@@ -240,13 +214,13 @@ void Player::draw()
 {
     if (!ghost)
         return;
-    drawModel(robotModel, bodyMatrix());
+    robotModel->draw(bodyMatrix());
     poseArms();
-    drawModel(leftArmModel, leftArmMatrix);
+    leftArmModel->draw(leftArmMatrix);
     if (striking)
         rightArmMatrix = strikeMatrix;
-    drawModel(rightArmModel, rightArmMatrix);
-    drawModel(currentLightsaber(), rightArmMatrix);
+    rightArmModel->draw(rightArmMatrix);
+    currentLightsaber()->draw(rightArmMatrix);
 }
 
 void Player::drawShadow()

@@ -12,11 +12,41 @@ class btKinematicCharacterController;
 class btPairCachingGhostObject;
 class Model;
 
+// What every round starts from, the first as much as each new one: no key's flag set, no
+// charge, the arms and the strike at rest, facing -Z (walking ahead subtracts forwardVector),
+// sideways walking slower (rightVector is the shorter), the camera above and behind. Player
+// holds it as its base, so these initialisers are the one place the start is written.
+struct PlayerRoundState {
+    bool moveForward = false;
+    bool moveBackward = false;
+    bool moveRight = false;
+    bool moveLeft = false;
+    bool swinging = false;
+    bool charged = false;
+    glm::mat4 leftArmMatrix{1.0f};
+    glm::mat4 rightArmMatrix{1.0f};
+    glm::mat4 strikeMatrix{1.0f};
+    bool pendulumRising = true;
+    bool striking = false;
+    bool strikeReady = false;
+    float pendulumPhase = 0.0f;
+    float strikeAngle = 0.0f;
+    float strikeProgress = 1.0f;
+    btVector3 forwardVector{0, 0, 1};
+    btVector3 rightVector{0.8f, 0, 0};
+    btVector3 cameraOffset{0, 1.5f, 3};
+
+protected:
+    // The physics step of the frame in progress, set by updateAnimation, which runs before the
+    // keyboard is read.
+    float frameStep = longestPhysicsStep;
+};
+
 // The robot: a capsule-shaped kinematic character in the physics world, drawn from five models
 // (body, two arms, a plain and a glowing lightsaber). Input writes the flags, the frame update
 // runs turn, updateAnimation and updateMovement, and none of those touch GL; only draw and
 // drawShadow do. The character position is the origin of the ghost object's transform.
-class Player {
+class Player : public PlayerRoundState {
 public:
     // Takes the five models from the game state; the character exists after createController.
     Player();
@@ -51,34 +81,11 @@ public:
     static constexpr float turnPerPixel = 0.0034906f;
 
     btKinematicCharacterController* controller = nullptr;
-    bool moveForward = false;
-    bool moveBackward = false;
-    bool moveRight = false;
-    bool moveLeft = false;
-    bool swinging = false;
-    bool charged = false;
-    glm::mat4 leftArmMatrix{1.0f};
-    glm::mat4 rightArmMatrix{1.0f};
-    glm::mat4 strikeMatrix{1.0f};
-    bool pendulumRising = true;
-    bool striking = false;
-    bool strikeReady = false;
-    float pendulumPhase = 0.0f;
-    float strikeAngle = 0.0f;
-    float strikeProgress = 1.0f;
     Model* robotModel = nullptr;
     Model* lightsaberModel = nullptr;
     Model* lightsaberGlowModel = nullptr;
     Model* rightArmModel = nullptr;
     Model* leftArmModel = nullptr;
-    // How a round starts: facing -Z (walking ahead subtracts forwardVector), sideways walking
-    // slower (rightVector is the shorter), the camera above and behind.
-    static inline const btVector3 startForward{0, 0, 1};
-    static inline const btVector3 startRight{0.8f, 0, 0};
-    static inline const btVector3 startCameraOffset{0, 1.5f, 3};
-    btVector3 forwardVector = startForward;
-    btVector3 rightVector = startRight;
-    btVector3 cameraOffset = startCameraOffset;
     btPairCachingGhostObject* ghost = nullptr;
 
 private:
@@ -90,8 +97,5 @@ private:
     Model* currentLightsaber() const;
 
     btCapsuleShape* capsule = nullptr;
-    // The physics step of the frame in progress, set by updateAnimation, which runs before the
-    // keyboard is read.
-    float frameStep = longestPhysicsStep;
     btDiscreteDynamicsWorld* world = nullptr;
 };

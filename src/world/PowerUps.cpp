@@ -108,10 +108,8 @@ void PowerUps::draw()
 {
     for (const glm::vec3& position : live) {
         const glm::mat4 matrix = placedAt(position);
-        if (!isPowerUpVisible(matrix) || !model->visible)
-            continue;
-        model->drawMeshes(matrix);
-        model->applySceneUniforms();
+        if (isPowerUpVisible(matrix))
+            model->draw(matrix);
     }
 }
 

@@ -58,11 +58,9 @@ void SceneObject::updateVisibility()
 void SceneObject::draw()
 {
     updateVisibility();
-    if (!inView || !visible || !model->visible)
+    if (!inView || !visible)
         return;
-    const glm::mat4 matrix = bodyMatrix();
-    model->drawMeshes(matrix);
-    model->applySceneUniforms();
+    model->draw(bodyMatrix());
 }
 
 void SceneObject::drawShadow()

@@ -2,6 +2,8 @@
 // hulls of the imported triangles, placed where the scene puts them.
 #include "GeneratedMeshes.h"
 
+#include "app/SceneLayout.h"
+
 #include <btBulletCollisionCommon.h>
 #include <glm/geometric.hpp>
 #include <glm/vec2.hpp>
@@ -40,11 +42,11 @@ Extent extentOf(const std::vector<ImportedMesh>& meshes, const std::string& mate
 // A scenery body as the game builds it: the convex hull of the file's triangles at `position`.
 class PlacedHull {
 public:
-    PlacedHull(const std::string& file, const btVector3& position)
+    PlacedHull(const std::string& file, const glm::vec3& position)
         : mesh(collisionMesh(file)), shape(mesh.get(), true)
     {
         place.setIdentity();
-        place.setOrigin(position);
+        place.setOrigin(btVector3(position.x, position.y, position.z));
         object.setCollisionShape(&shape);
         object.setWorldTransform(place);
     }
@@ -76,7 +78,7 @@ private:
 
 TEST(GeneratedGeometry, TheGroundHullIsFlatAtZeroAcrossThePlayArea)
 {
-    PlacedHull ground("Rock1/Rock3.obj", btVector3(0, 0, 0));
+    PlacedHull ground("Rock1/Rock3.obj", scenePlaces::ground);
     for (float x = -15.0f; x <= 15.0f; x += 2.5f) {
         for (float z = -15.0f; z <= 15.0f; z += 2.5f)
             EXPECT_NEAR(ground.topAt(x, z), 0.0f, 0.05f) << "at x " << x << ", z " << z;
@@ -89,21 +91,22 @@ TEST(GeneratedGeometry, EveryRaisedTopIsJumpableAndLiesUnderItsPowerUp)
 {
     struct Case {
         const char* file;
-        btVector3 position;
-        glm::vec2 powerUp;
+        glm::vec3 position;
+        glm::vec3 powerUp;
     };
+    using namespace scenePlaces;
     const Case cases[] = {
-        {"Rock1/Rock2.obj", {-9, 1, -7}, {-8, -6}}, {"Rock1/Rock2.obj", {9, 1, -7}, {8, -6}},
-        {"Rock1/Rock2.obj", {-9, 1, 7}, {-8, 6}},   {"Rock1/Rock2.obj", {9, 1, 7}, {8, 6}},
-        {"rock/cylinder1.obj", {0, -0.2f, -10}, {0, -10}}, {"IceBlock/iceBlock.obj", {0, -0.2f, 10}, {0, 10}},
+        {"Rock1/Rock2.obj", rocks[0], powerUps[0]},      {"Rock1/Rock2.obj", rocks[1], powerUps[1]},
+        {"Rock1/Rock2.obj", rocks[2], powerUps[2]},      {"Rock1/Rock2.obj", rocks[3], powerUps[3]},
+        {"rock/cylinder1.obj", cylinder, powerUps[4]}, {"IceBlock/iceBlock.obj", iceBlock, powerUps[5]},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " under the power-up at " + std::to_string(c.powerUp.x) + ", " +
-                     std::to_string(c.powerUp.y));
+                     std::to_string(c.powerUp.z));
         PlacedHull hull(c.file, c.position);
         for (const glm::vec2 offset : {glm::vec2(0.0f), glm::vec2(0.5f, 0.0f), glm::vec2(-0.5f, 0.0f),
                                        glm::vec2(0.0f, 0.5f), glm::vec2(0.0f, -0.5f)}) {
-            const float top = hull.topAt(c.powerUp.x + offset.x, c.powerUp.y + offset.y);
+            const float top = hull.topAt(c.powerUp.x + offset.x, c.powerUp.z + offset.y);
             EXPECT_GE(top, 1.0f);
             EXPECT_LE(top, 1.4f);
         }

@@ -3,6 +3,7 @@
 // and jump, and power-up collection checked every tenth of a second.
 #include "SceneryWorld.h"
 
+#include "app/SceneLayout.h"
 #include "world/Player.h"
 #include "world/PowerUps.h"
 
@@ -103,8 +104,7 @@ TEST_F(Playability, ThePlayerStartingAtTheOriginRestsOnTheGroundWithinTwoSeconds
 
 TEST_F(Playability, EveryPowerUpCanBeReachedByClimbingBelowItAndJumping)
 {
-    const glm::vec3 powerUpPositions[] = {{-8, 3, -6}, {8, 3, -6}, {-8, 3, 6}, {8, 3, 6}, {0, 3, -10}, {0, 3, 10}};
-    for (const glm::vec3& target : powerUpPositions) {
+    for (const glm::vec3& target : scenePlaces::powerUps) {
         SCOPED_TRACE("power-up at " + std::to_string(target.x) + ", " + std::to_string(target.z));
         respawn();
         collected = false;

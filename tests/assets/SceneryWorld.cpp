@@ -3,6 +3,7 @@
 #include "GeneratedMeshes.h"
 
 #include "app/GameState.h"
+#include "app/SceneLayout.h"
 #include "world/PhysicsWorld.h"
 #include "world/Player.h"
 #include "world/SceneObject.h"
@@ -15,10 +16,10 @@ SceneryWorld::SceneryWorld()
     physics = std::make_unique<PhysicsWorld>();
     gameState.physicsWorld = physics.get();
     gameState.dynamicsWorld = physics->world;
-    addScenery("Rock1/Rock3.obj", {{0, 0, 0}});
-    addScenery("Rock1/Rock2.obj", {{-9, 1, -7}, {9, 1, -7}, {-9, 1, 7}, {9, 1, 7}});
-    addScenery("rock/cylinder1.obj", {{0, -0.2f, -10}});
-    addScenery("IceBlock/iceBlock.obj", {{0, -0.2f, 10}});
+    addScenery("Rock1/Rock3.obj", {scenePlaces::ground});
+    addScenery("Rock1/Rock2.obj", {std::begin(scenePlaces::rocks), std::end(scenePlaces::rocks)});
+    addScenery("rock/cylinder1.obj", {scenePlaces::cylinder});
+    addScenery("IceBlock/iceBlock.obj", {scenePlaces::iceBlock});
     player = std::make_unique<Player>();
     gameState.player = player.get();
     player->createController();

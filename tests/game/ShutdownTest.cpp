@@ -11,11 +11,100 @@
 
 #include <GL/glew.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
+
+// Every GL name deleted while a DeletionLog lives, as "kind name", in the order of the calls;
+// the calls still reach the driver. Textures are a core 1.1 entry point, defined below; the
+// others go through GLEW's pointers, swapped for the log's lifetime.
+std::vector<std::string>* deletions = nullptr;
+
+void logDeletions(const char* kind, GLsizei count, const GLuint* names)
+{
+    for (GLsizei index = 0; deletions && index < count; ++index)
+        deletions->push_back(std::string(kind) + " " + std::to_string(names[index]));
+}
+
+template <auto& Slot, const char* Kind>
+struct DeletionHook {
+    static inline std::remove_reference_t<decltype(Slot)> driver = nullptr;
+    static void GLAPIENTRY call(GLsizei count, const GLuint* names)
+    {
+        logDeletions(Kind, count, names);
+        driver(count, names);
+    }
+};
+
+constexpr char bufferKind[] = "buffer";
+constexpr char framebufferKind[] = "framebuffer";
+constexpr char vertexArrayKind[] = "vertex array";
+using BufferHook = DeletionHook<__glewDeleteBuffers, bufferKind>;
+using FramebufferHook = DeletionHook<__glewDeleteFramebuffers, framebufferKind>;
+using VertexArrayHook = DeletionHook<__glewDeleteVertexArrays, vertexArrayKind>;
+
+PFNGLDELETEPROGRAMPROC programDriver = nullptr;
+
+void GLAPIENTRY deleteProgramLogged(GLuint program)
+{
+    logDeletions("program", 1, &program);
+    programDriver(program);
+}
+
+class DeletionLog {
+public:
+    DeletionLog()
+    {
+        swap<BufferHook>(__glewDeleteBuffers);
+        swap<FramebufferHook>(__glewDeleteFramebuffers);
+        swap<VertexArrayHook>(__glewDeleteVertexArrays);
+        programDriver = __glewDeleteProgram;
+        __glewDeleteProgram = deleteProgramLogged;
+        deletions = &names;
+    }
+    ~DeletionLog()
+    {
+        deletions = nullptr;
+        __glewDeleteBuffers = BufferHook::driver;
+        __glewDeleteFramebuffers = FramebufferHook::driver;
+        __glewDeleteVertexArrays = VertexArrayHook::driver;
+        __glewDeleteProgram = programDriver;
+    }
+    DeletionLog(const DeletionLog&) = delete;
+    DeletionLog& operator=(const DeletionLog&) = delete;
+
+    // The logged deletions of the given names only, in their order.
+    std::vector<std::string> of(const std::vector<std::string>& watched) const
+    {
+        std::vector<std::string> seen;
+        for (const std::string& name : names) {
+            if (std::find(watched.begin(), watched.end(), name) != watched.end())
+                seen.push_back(name);
+        }
+        return seen;
+    }
+
+private:
+    template <typename Hook, typename Slot>
+    static void swap(Slot& slot)
+    {
+        Hook::driver = slot;
+        slot = Hook::call;
+    }
+
+    std::vector<std::string> names;
+};
+
+std::string named(const char* kind, GLuint name)
+{
+    return std::string(kind) + " " + std::to_string(name);
+}
 
 class Shutdown : public GameTest {};
 
@@ -111,4 +200,36 @@ TEST_F(Shutdown, WithoutANormalFrameDeletesNoVertexArray)
     glDeleteVertexArrays(1, &bystander);
 }
 
+// The release order is the contract's: programs before the shadow map, the shadow map's
+// framebuffer before its texture and before the depth-map program, the render targets last.
+TEST_F(Shutdown, DeletesTheGlNamesItReleasesInItsFixedOrder)
+{
+    runFrames(1);
+    const GameState& g = gameState;
+    const std::vector<std::string> expected{
+        named("program", g.skyboxShader->program),
+        named("program", g.textureShader->program),
+        named("program", g.colorShader->program),
+        named("program", g.textShader->program),
+        named("framebuffer", g.shadowMap->framebuffer),
+        named("texture", g.shadowMap->depthTexture),
+        named("program", g.depthMapShader->program),
+        named("buffer", g.quadTexCoordBuffer),
+        named("buffer", g.quadVertexBuffer),
+        named("texture", g.sceneLightsaberTexture),
+        named("texture", g.sceneColorTexture),
+        named("vertex array", g.quadVertexArray),
+    };
+    const DeletionLog log;
+    shutdown();
+    EXPECT_EQ(log.of(expected), expected);
+}
+
+}
+
+extern "C" void GLAPIENTRY glDeleteTextures(GLsizei count, const GLuint* textures)
+{
+    static const auto driver = reinterpret_cast<decltype(&glDeleteTextures)>(dlsym(RTLD_NEXT, "glDeleteTextures"));
+    logDeletions("texture", count, textures);
+    driver(count, textures);
 }
