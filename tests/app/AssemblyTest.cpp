@@ -1,5 +1,5 @@
 // What exists once the scene is assembled, and in which order it was made.
-#include "GameFixture.h"
+#include "support/GameFixture.h"
 
 #include "app/GameState.h"
 #include "app/Input.h"

@@ -1,7 +1,7 @@
 // The camera turns between two frames: every model, the first one drawn with each program
 // included, must show the new view at once, exactly as a frame drawn after the camera has stood
 // still shows it.
-#include "GameFixture.h"
+#include "support/GameFixture.h"
 
 #include "app/GameState.h"
 #include "pipeline/FrameRenderer.h"

@@ -1,7 +1,7 @@
 // The demo plays a whole round in the assembled game: the real world, physics, input and sound,
 // with the frame's passes left out so that a round of several minutes runs in CI. Each case
 // steps game time at one fixed frame rate, from a slow machine's to a fast monitor's.
-#include "GameFixture.h"
+#include "support/GameFixture.h"
 
 #include "app/DemoPlayer.h"
 #include "app/GameFrameSteps.h"

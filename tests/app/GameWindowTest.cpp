@@ -2,6 +2,7 @@
 // screenshots. The shaders change looks often, so the checks are loose: where text, sky and
 // lines are, not which exact colours they have.
 #include "support/GameProcess.h"
+#include "support/Pixel.h"
 #include "support/TempDir.h"
 
 #include <gmock/gmock.h>
@@ -24,12 +25,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-struct Pixel {
-    int r;
-    int g;
-    int b;
-};
 
 // A screenshot of one window, decoded from the binary PPM that ImageMagick's import writes.
 struct Screenshot {
@@ -520,8 +515,7 @@ TEST(GameWindow, ShowsTheSkyColourWhileTheSceneIsStillLoading)
     const Screenshot loading = screenshotUntil(window, allSky);
     EXPECT_TRUE(allSky(loading)) << loading.width << " x " << loading.height << ", "
                                  << loading.count(0, 0, loading.width, loading.height, skyColoured)
-                                 << " sky-coloured pixels, top left " << loading.at(0, 0).r << " "
-                                 << loading.at(0, 0).g << " " << loading.at(0, 0).b;
+                                 << " sky-coloured pixels, top left " << loading.at(0, 0);
     EXPECT_EQ(game.windowTitle(window), "Verdaxis") << "the scene was assembled without its first shader";
 
     // Opening the pipe's other end lets the game read the shader and go on loading.

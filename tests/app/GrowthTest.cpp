@@ -1,5 +1,5 @@
 // The frame's growth cap: plants grow only while a slot of the field is free.
-#include "GameFixture.h"
+#include "support/GameFixture.h"
 
 #include "app/GameState.h"
 #include "world/Plants.h"

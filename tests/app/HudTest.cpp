@@ -1,5 +1,5 @@
 // What the heads-up display shows, line by line, for the states of the game.
-#include "GameFixture.h"
+#include "support/GameFixture.h"
 
 #include "app/GameState.h"
 #include "app/Window.h"

@@ -1,5 +1,5 @@
 // Scripted keys, scroll and cursor through the game's own frames.
-#include "GameFixture.h"
+#include "support/GameFixture.h"
 
 #include "app/GameState.h"
 #include "app/Input.h"

@@ -1,6 +1,6 @@
 // The vertical axis of mouse look through the game's own frames: the cursor below the centre
 // tilts the view down, above it up, and only the view: the walk stays level.
-#include "GameFixture.h"
+#include "support/GameFixture.h"
 
 #include "app/GameState.h"
 #include "world/Camera.h"

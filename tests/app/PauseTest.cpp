@@ -1,5 +1,5 @@
 // Pause and mute through the player's own keys and the window's focus, in the game's own frames.
-#include "GameFixture.h"
+#include "support/GameFixture.h"
 
 #include "app/GameState.h"
 #include "audio/Sound.h"

@@ -1,7 +1,7 @@
 // The frame's passes on the real driver, observed through the state each draw call was made with
 // and the state a frame leaves behind.
 #include "DrawTrace.h"
-#include "GameFixture.h"
+#include "support/GameFixture.h"
 
 #include "app/GameState.h"
 #include "app/Window.h"

@@ -3,7 +3,7 @@
 // inputs, feeding the blur the wrong target or losing the shadow map would draw a plausible
 // picture; these records tell.
 #include "DrawTrace.h"
-#include "GameFixture.h"
+#include "support/GameFixture.h"
 
 #include "app/GameState.h"
 #include "pipeline/FrameRenderer.h"

@@ -1,5 +1,5 @@
 // Enter after a decided round starts the next one, through the player's own keys and frames.
-#include "GameFixture.h"
+#include "support/GameFixture.h"
 
 #include "app/GameState.h"
 #include "app/Input.h"

@@ -1,6 +1,6 @@
 // The game played from the start as a player would: charge the lightsaber at a power-up, walk to
 // the red plant and disintegrate it.
-#include "GameFixture.h"
+#include "support/GameFixture.h"
 
 #include "app/GameState.h"
 #include "text/Hud.h"

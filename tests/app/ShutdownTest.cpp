@@ -1,5 +1,5 @@
 // What shutdown gives back, and what it leaves for the end of the process.
-#include "GameFixture.h"
+#include "support/GameFixture.h"
 
 #include "app/GameState.h"
 #include "app/Shutdown.h"

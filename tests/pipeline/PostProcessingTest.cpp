@@ -1,8 +1,8 @@
-#include "PassTargets.h"
-
 #include "render/Light.h"
 #include "render/Shader.h"
+#include "support/FullScreenQuad.h"
 #include "support/GlContext.h"
+#include "support/OffscreenTarget.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,19 @@ namespace {
 
 constexpr int width = 64;
 constexpr int height = 8;
+
+// A nearest-filtered RGBA8 texture from rows of pixels, bottom row first.
+GLuint makeTexture(const std::vector<std::uint8_t>& rgba)
+{
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    return texture;
+}
 
 // One colour everywhere except the pixels `lit` picks, which get `bright`.
 template <typename Lit>
@@ -36,7 +49,7 @@ protected:
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         quad = std::make_unique<FullScreenQuad>();
-        target = std::make_unique<PassTarget>(width, height);
+        target = std::make_unique<OffscreenTarget>(width, height, 2);
     }
 
     void TearDown() override
@@ -46,7 +59,7 @@ protected:
 
     GLuint texture(const std::vector<std::uint8_t>& rgba)
     {
-        textures.push_back(makeTexture(width, height, rgba));
+        textures.push_back(makeTexture(rgba));
         return textures.back();
     }
 
@@ -64,7 +77,7 @@ protected:
                     static_cast<float>(height));
     }
 
-    std::vector<Rgba> blur(GLuint source)
+    std::vector<Pixel> blur(GLuint source)
     {
         const Shader blurShader("Verdaxis/Shader/PostProcessing.vertex", "Verdaxis/Shader/Horizentrale_Gauss.fragment",
                                 &light);
@@ -77,11 +90,11 @@ protected:
 
     Light light{{0.0001f, 3.0f, 12.0f}, {0.5f, 2.0f, 2.0f}};
     std::unique_ptr<FullScreenQuad> quad;
-    std::unique_ptr<PassTarget> target;
+    std::unique_ptr<OffscreenTarget> target;
     std::vector<GLuint> textures;
 };
 
-int red(const std::vector<Rgba>& pixels, int x, int y)
+int red(const std::vector<Pixel>& pixels, int x, int y)
 {
     return pixels[static_cast<size_t>(y * width + x)].r;
 }
@@ -89,7 +102,7 @@ int red(const std::vector<Rgba>& pixels, int x, int y)
 TEST_F(PostProcessingTest, BlurSpreadsAGlowingColumnSidewaysSymmetricallyAndKeepsItsLight)
 {
     constexpr int column = 32;
-    const std::vector<Rgba> out = blur(texture(image(0, 255, [](int x, int) { return x == column; })));
+    const std::vector<Pixel> out = blur(texture(image(0, 255, [](int x, int) { return x == column; })));
     const int row = height / 2;
 
     EXPECT_LT(red(out, column, row), 255);
@@ -119,7 +132,7 @@ TEST_F(PostProcessingTest, BlurDoesNotCarryAGlowingEdgeOverToTheOppositeEdge)
     const int row = height / 2;
     for (const auto& edge : edges) {
         SCOPED_TRACE(edge.name);
-        const std::vector<Rgba> out = blur(texture(image(0, 255, [&](int x, int) { return x == edge.glowing; })));
+        const std::vector<Pixel> out = blur(texture(image(0, 255, [&](int x, int) { return x == edge.glowing; })));
         for (int d = 0; d < 8; ++d)
             EXPECT_EQ(red(out, edge.opposite - edge.inward * d, row), 0) << d << " pixels in from the opposite edge";
         EXPECT_GT(red(out, edge.glowing + edge.inward * 3, row), 0) << "the halo on its own side";
@@ -129,7 +142,7 @@ TEST_F(PostProcessingTest, BlurDoesNotCarryAGlowingEdgeOverToTheOppositeEdge)
 TEST_F(PostProcessingTest, BlurIsHorizontalOnly)
 {
     constexpr int lineRow = 4;
-    const std::vector<Rgba> out = blur(texture(image(0, 255, [](int, int y) { return y == lineRow; })));
+    const std::vector<Pixel> out = blur(texture(image(0, 255, [](int, int y) { return y == lineRow; })));
     EXPECT_NEAR(red(out, width / 2, lineRow), 255, 4);
     EXPECT_EQ(red(out, width / 2, lineRow - 1), 0);
     EXPECT_EQ(red(out, width / 2, lineRow + 1), 0);
@@ -138,7 +151,7 @@ TEST_F(PostProcessingTest, BlurIsHorizontalOnly)
 class CompositeTest : public PostProcessingTest {
 protected:
     // The composite of the given inputs, drawn over a cleared target the way the frame does.
-    std::vector<Rgba> composite(GLuint scene, GLuint halo, GLuint unblurred)
+    std::vector<Pixel> composite(GLuint scene, GLuint halo, GLuint unblurred)
     {
         const Shader shader("Verdaxis/Shader/PostProcessing.vertex", "Verdaxis/Shader/PostProcessing.fragment",
                             &light);
@@ -161,7 +174,7 @@ TEST_F(CompositeTest, ShowsTheSceneWhereNothingGlowsAndAddsTheHaloWhereSomething
     const GLuint black = texture(image(0, 0, [](int, int) { return false; }));
     const GLuint halo = texture(image(0, 60, [](int x, int) { return x >= width / 2; }));
 
-    const std::vector<Rgba> out = composite(scene, halo, black);
+    const std::vector<Pixel> out = composite(scene, halo, black);
     const int y = height / 2;
     EXPECT_NEAR(red(out, width / 2 - 2, y), 100, 2);
     EXPECT_GT(red(out, width / 2 + 1, y), 100 + 60);

@@ -1,5 +1,5 @@
 // Image files that are corrupt in ways the decoder library does not catch itself.
-#include "render/ImageFiles.h"
+#include "support/ImageFiles.h"
 #include "render/Texture.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "render/MeshRenderer.h"
 
-#include "OffscreenTarget.h"
+#include "support/OffscreenTarget.h"
 #include "SceneFixture.h"
 
 #include <glm/gtc/matrix_transform.hpp>

@@ -1,6 +1,6 @@
 #include "render/ModelLoader.h"
 
-#include "OffscreenTarget.h"
+#include "support/OffscreenTarget.h"
 #include "SceneFixture.h"
 #include "app/GameState.h"
 #include "render/MeshRenderer.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ImageFiles.h"
+#include "support/ImageFiles.h"
 #include "render/Light.h"
 #include "render/Shader.h"
 #include "render/Texture.h"

@@ -1,7 +1,6 @@
-#include "PassTargets.h"
+#include "ShadowTarget.h"
 
 #include "app/GameState.h"
-#include "render/ImageFiles.h"
 #include "render/Light.h"
 #include "render/MeshRenderer.h"
 #include "render/Model.h"
@@ -9,6 +8,8 @@
 #include "render/Shader.h"
 #include "render/Texture.h"
 #include "support/GlContext.h"
+#include "support/ImageFiles.h"
+#include "support/OffscreenTarget.h"
 #include "support/TempDir.h"
 #include "world/Camera.h"
 
@@ -106,9 +107,9 @@ void PrintTo(const GameModel& model, std::ostream* out)
 
 class GameModelTest : public SceneShaderTest, public ::testing::WithParamInterface<GameModel> {};
 
-bool anyLit(const std::vector<Rgba>& pixels)
+bool anyLit(const std::vector<Pixel>& pixels)
 {
-    return std::any_of(pixels.begin(), pixels.end(), [](const Rgba& p) { return p.brightness() > 0; });
+    return std::any_of(pixels.begin(), pixels.end(), [](const Pixel& p) { return p.brightness() > 0; });
 }
 
 // The mesh renderer enables every attribute it feeds by the location the program reports, so
@@ -134,7 +135,7 @@ TEST_P(GameModelTest, LoadsAndDrawsWithTheGamesProgramWithoutGlErrors)
     const ShadowTarget shadowMap(512);
     shadowMap.beginPass();
     model.drawShadow(glm::mat4(1.0f));
-    const PassTarget target(96, 96);
+    const OffscreenTarget target(96, 96, 2);
     shadowMap.bindForSampling();
     glUseProgram(shader->program);
     model.applySceneUniforms();
@@ -234,7 +235,7 @@ protected:
     }
 
     // Draws the ground into a fresh scene target after a shadow pass over the given casters.
-    std::unique_ptr<PassTarget> drawGround(types::MeshRenderer& ground, Shader* shader,
+    std::unique_ptr<OffscreenTarget> drawGround(types::MeshRenderer& ground, Shader* shader,
                                            const std::vector<types::MeshRenderer*>& casters,
                                            glm::vec3 player = {0.0f, -100.0f, 0.0f})
     {
@@ -242,7 +243,7 @@ protected:
         shadowMap.beginPass();
         for (types::MeshRenderer* caster : casters)
             caster->drawShadow(glm::mat4(1.0f));
-        auto target = std::make_unique<PassTarget>(side, side);
+        auto target = std::make_unique<OffscreenTarget>(side, side, 2);
         shadowMap.bindForSampling();
         loadSceneUniforms(shader, player);
         ground.draw(glm::mat4(1.0f));
@@ -270,8 +271,8 @@ TEST_F(GroundTest, ShadowsFallWhereTheSunIsBlockedAndNowhereElse)
         const auto bare = drawGround(*ground, shader, {});
         const auto open = drawGround(*ground, shader, {ground.get()});
         const auto shaded = drawGround(*ground, shader, {ground.get(), blocker.get()});
-        const auto at = [](const std::unique_ptr<PassTarget>& target, glm::vec3 p) {
-            return target->pixel(0, pixelX(p.x), pixelY(p.z)).brightness();
+        const auto at = [](const std::unique_ptr<OffscreenTarget>& target, glm::vec3 p) {
+            return target->pixel(pixelX(p.x), pixelY(p.z)).brightness();
         };
 
         EXPECT_LT(at(shaded, shadowCentre) * 2, at(bare, shadowCentre));
@@ -297,8 +298,8 @@ TEST_F(GroundTest, WithBackFacesCulledClosedCastersShadeAndDeepOnesAreDropped)
     auto deepFloor = squareMesh({-4.0f, halfWorld}, shader, grey, nullptr, flat);
     auto deepBox = boxMesh({0.0f, -3.5f, 0.0f}, 0.2f, shader);
     const glm::vec3 underDeepBox{-0.125f, -4.0f, -0.5f};
-    const auto at = [](const std::unique_ptr<PassTarget>& target, glm::vec3 p) {
-        return target->pixel(0, pixelX(p.x), pixelY(p.z)).brightness();
+    const auto at = [](const std::unique_ptr<OffscreenTarget>& target, glm::vec3 p) {
+        return target->pixel(pixelX(p.x), pixelY(p.z)).brightness();
     };
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
@@ -329,11 +330,11 @@ TEST_F(GroundTest, ThePlayerLightsTheGroundAroundIt)
         const auto away = drawGround(*ground, shader, {});
         const auto near = drawGround(*ground, shader, {}, player);
 
-        const Rgba underPlayer = near->pixel(0, pixelX(player.x), pixelY(player.z));
-        EXPECT_GT(underPlayer.brightness(), away->pixel(0, pixelX(player.x), pixelY(player.z)).brightness() + 30);
+        const Pixel underPlayer = near->pixel(pixelX(player.x), pixelY(player.z));
+        EXPECT_GT(underPlayer.brightness(), away->pixel(pixelX(player.x), pixelY(player.z)).brightness() + 30);
         // Gentle: it fades out within a few units instead of lighting the whole field.
-        const Rgba farCorner = near->pixel(0, pixelX(1.9f), pixelY(-1.9f));
-        EXPECT_LT(farCorner.brightness(), away->pixel(0, pixelX(1.9f), pixelY(-1.9f)).brightness() + 30);
+        const Pixel farCorner = near->pixel(pixelX(1.9f), pixelY(-1.9f));
+        EXPECT_LT(farCorner.brightness(), away->pixel(pixelX(1.9f), pixelY(-1.9f)).brightness() + 30);
     }
 }
 
@@ -346,7 +347,7 @@ TEST_F(GroundTest, NormalMapsBendTheLightAlongTheTangents)
     Texture* flat = solidTexture("flat", {128, 128, 255});
     const auto brightness = [&](Texture* normalMap, glm::vec3 tangent) {
         auto ground = squareMesh({0.0f, halfWorld, tangent}, shader, {0.7f, 0.7f, 0.7f, 1.0f}, nullptr, normalMap);
-        return drawGround(*ground, shader, {})->pixel(0, side / 2, side / 2).brightness();
+        return drawGround(*ground, shader, {})->pixel(side / 2, side / 2).brightness();
     };
     const int towardsSun = brightness(leaning, {0.0f, 0.0f, 1.0f});
     const int awayFromSun = brightness(leaning, {0.0f, 0.0f, -1.0f});
@@ -376,7 +377,7 @@ TEST_F(GroundTest, OnlyColouredPartsOfGlowingModelsWriteTheGlowOutput)
         auto ground = squareMesh({0.0f, halfWorld}, shader, c.colour,
                                  c.program == textureProgram ? solidTexture("white", {255, 255, 255}) : nullptr,
                                  c.program == normalMappingProgram ? solidTexture("flat", {128, 128, 255}) : nullptr);
-        const Rgba glow = drawGround(*ground, shader, {})->pixel(1, side / 2, side / 2);
+        const Pixel glow = drawGround(*ground, shader, {})->pixel(side / 2, side / 2, 1);
         if (c.glows) {
             EXPECT_NEAR(glow.r, 51, 2);
             EXPECT_NEAR(glow.g, 230, 2);

@@ -1,6 +1,6 @@
 #include "render/Skybox.h"
 
-#include "OffscreenTarget.h"
+#include "support/OffscreenTarget.h"
 #include "SceneFixture.h"
 #include "app/GameState.h"
 #include "world/Camera.h"

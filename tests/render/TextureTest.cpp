@@ -1,6 +1,6 @@
 #include "render/Texture.h"
 
-#include "ImageFiles.h"
+#include "support/ImageFiles.h"
 #include "support/GlContext.h"
 #include "support/TempDir.h"
 

@@ -1,4 +1,4 @@
-#include "GameFixture.h"
+#include "support/GameFixture.h"
 
 #include "app/GameFrameSteps.h"
 #include "app/GameState.h"

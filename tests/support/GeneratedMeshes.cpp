@@ -1,4 +1,4 @@
-#include "GeneratedMeshes.h"
+#include "support/GeneratedMeshes.h"
 
 #include <assimp/Importer.hpp>
 #include <assimp/material.h>

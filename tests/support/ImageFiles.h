@@ -1,18 +1,11 @@
 #pragma once
 
-#include <cstdint>
+#include "support/Pixel.h"
+
 #include <string>
 #include <vector>
 
 // Tiny image files written by the tests themselves, from pixels listed top row first.
-struct Pixel {
-    std::uint8_t r = 0;
-    std::uint8_t g = 0;
-    std::uint8_t b = 0;
-    std::uint8_t a = 255;
-    bool operator==(const Pixel&) const = default;
-};
-
 struct PixelImage {
     int width = 0;
     int height = 0;

@@ -1,6 +1,6 @@
-#include "SceneryWorld.h"
+#include "support/SceneryWorld.h"
 
-#include "GeneratedMeshes.h"
+#include "support/GeneratedMeshes.h"
 
 #include "app/GameState.h"
 #include "world/PhysicsWorld.h"

@@ -1,7 +1,7 @@
 // The same game at every frame rate a player may get: walking, jumping, falling and the
 // lightsaber's strikes measured in the real physics world with the real scenery, frame by frame
 // at fixed frame times from 5 to 240 frames a second, and compared with 60.
-#include "SceneryWorld.h"
+#include "support/SceneryWorld.h"
 
 #include "app/GameState.h"
 #include "world/PhysicsWorld.h"

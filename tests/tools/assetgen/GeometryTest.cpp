@@ -1,6 +1,6 @@
 // The generated models measured the way the game uses them: scenery bodies are the convex
 // hulls of the imported triangles, placed where the scene puts them.
-#include "GeneratedMeshes.h"
+#include "support/GeneratedMeshes.h"
 
 #include <btBulletCollisionCommon.h>
 #include <glm/geometric.hpp>

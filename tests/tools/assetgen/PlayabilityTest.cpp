@@ -1,7 +1,7 @@
 // The generated collision meshes in the real physics world, driven the way the game drives the
 // character: one variable step per frame at 60 frames per second, the player's own movement
 // and jump, and power-up collection checked every tenth of a second.
-#include "SceneryWorld.h"
+#include "support/SceneryWorld.h"
 
 #include "world/Player.h"
 #include "world/PowerUps.h"
