@@ -3,6 +3,7 @@
 #include "text/Text.h"
 
 #include "support/GlContext.h"
+#include "support/OffscreenTarget.h"
 #include "support/TempDir.h"
 
 #include <gmock/gmock.h>
@@ -36,9 +37,9 @@ struct Box {
 
 // An RGBA picture read back from the off-screen target, bottom row first.
 struct Picture {
-    std::vector<GLubyte> pixels;
+    std::vector<Pixel> pixels;
 
-    const GLubyte* at(int x, int y) const { return &pixels[static_cast<size_t>((y * targetWidth + x) * 4)]; }
+    Pixel at(int x, int y) const { return pixels[static_cast<size_t>(y * targetWidth + x)]; }
 
     // The pixels whose red channel differs from the background's.
     Box inkBox(GLubyte backgroundRed = 0) const
@@ -46,7 +47,7 @@ struct Picture {
         Box box;
         for (int y = 0; y < targetHeight; ++y) {
             for (int x = 0; x < targetWidth; ++x) {
-                if (at(x, y)[0] != backgroundRed) {
+                if (at(x, y).r != backgroundRed) {
                     box.left = std::min(box.left, x);
                     box.right = std::max(box.right, x);
                     box.bottom = std::min(box.bottom, y);
@@ -58,7 +59,7 @@ struct Picture {
     }
 };
 
-// Text draws into a small colour target of its own size so that pixels can be read back.
+// Text draws into a small off-screen target of its own size so that pixels can be read back.
 class TextTest : public GlTest {
 protected:
     void SetUp() override
@@ -66,21 +67,12 @@ protected:
         GlTest::SetUp();
         shader = std::make_unique<Shader>("Verdaxis/Shader/TextShader.vertex", "Verdaxis/Shader/TextShader.fragment",
                                           &light);
-        glGenTextures(1, &colorTexture);
-        glBindTexture(GL_TEXTURE_2D, colorTexture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, targetWidth, targetHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glGenFramebuffers(1, &framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTexture, 0);
-        ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
-        glViewport(0, 0, targetWidth, targetHeight);
+        target = std::make_unique<OffscreenTarget>(targetWidth, targetHeight);
     }
 
     void TearDown() override
     {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteFramebuffers(1, &framebuffer);
-        glDeleteTextures(1, &colorTexture);
+        target.reset();
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     }
 
@@ -89,17 +81,12 @@ protected:
         glClearColor(background.r, background.g, background.b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
         drawing();
-        Picture picture;
-        picture.pixels.resize(static_cast<size_t>(targetWidth * targetHeight * 4));
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, targetWidth, targetHeight, GL_RGBA, GL_UNSIGNED_BYTE, picture.pixels.data());
-        return picture;
+        return {target->pixels(0)};
     }
 
     Light light;
     std::unique_ptr<Shader> shader;
-    GLuint colorTexture = 0;
-    GLuint framebuffer = 0;
+    std::unique_ptr<OffscreenTarget> target;
 };
 
 const glm::vec3 white(1.0f);
@@ -265,7 +252,7 @@ TEST_F(TextTest, AtScaleOneEachTexelBecomesOnePixelTopRowUppermost)
         for (int row = 0; row < glyph.size.y; ++row) {
             for (int column = 0; column < glyph.size.x; ++column) {
                 const int expected = coverage[static_cast<size_t>(row * glyph.size.x + column)];
-                mismatches += std::abs(picture.at(left + column, topRow - row)[0] - expected) > 1;
+                mismatches += std::abs(picture.at(left + column, topRow - row).r - expected) > 1;
             }
         }
         EXPECT_EQ(mismatches, 0);
@@ -319,18 +306,18 @@ TEST_F(TextTest, TextIsBlendedInItsColourOverWhatIsThere)
     int fullyCovered = 0;
     for (int y = ink.bottom; y <= ink.top; ++y) {
         for (int x = ink.left; x <= ink.right; ++x) {
-            const GLubyte* pixel = picture.at(x, y);
+            const Pixel pixel = picture.at(x, y);
             // Coverage is the alpha: red and blue always share the pixel between them.
-            EXPECT_NEAR(pixel[0] + pixel[2], 255, 2) << x << "," << y;
-            if (pixel[0] == 255) {
+            EXPECT_NEAR(pixel.r + pixel.b, 255, 2) << x << "," << y;
+            if (pixel.r == 255) {
                 ++fullyCovered;
-                EXPECT_NEAR(pixel[1], 128, 1);
-                EXPECT_EQ(pixel[2], 0);
+                EXPECT_NEAR(pixel.g, 128, 1);
+                EXPECT_EQ(pixel.b, 0);
             }
         }
     }
     EXPECT_GT(fullyCovered, 50);
-    EXPECT_THAT(std::vector<GLubyte>(picture.at(0, 0), picture.at(0, 0) + 4), testing::ElementsAre(0, 0, 255, 255));
+    EXPECT_EQ(picture.at(0, 0), (Pixel{0, 0, 255, 255}));
 }
 
 TEST_F(TextTest, DrawingLeavesBlendAndBindingsResetAndDepthAsTheCallerHadIt)
