@@ -1,6 +1,6 @@
 // Image files that are corrupt in ways the decoder library does not catch itself.
-#include "support/ImageFiles.h"
 #include "render/Texture.h"
+#include "support/ImageFiles.h"
 
 #include <gtest/gtest.h>
 
