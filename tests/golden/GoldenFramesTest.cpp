@@ -10,8 +10,8 @@
 // After a change that is meant to alter the picture, regenerate the references (and look at them
 // before committing them):
 //   VERDAXIS_GOLDEN_UPDATE=1 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build -R GoldenFrames
-#include "game/GameFixture.h"
-#include "render/ImageFiles.h"
+#include "support/GameFixture.h"
+#include "support/ImageFiles.h"
 
 #include "app/GameFrameSteps.h"
 #include "app/GameState.h"

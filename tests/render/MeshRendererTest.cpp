@@ -1,7 +1,7 @@
 #include "render/MeshRenderer.h"
 
-#include "OffscreenTarget.h"
 #include "SceneFixture.h"
+#include "support/OffscreenTarget.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>

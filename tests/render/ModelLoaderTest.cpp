@@ -1,10 +1,10 @@
 #include "render/ModelLoader.h"
 
-#include "OffscreenTarget.h"
 #include "SceneFixture.h"
 #include "app/GameState.h"
 #include "render/MeshRenderer.h"
 #include "render/Model.h"
+#include "support/OffscreenTarget.h"
 
 #include <btBulletCollisionCommon.h>
 #include <gmock/gmock.h>

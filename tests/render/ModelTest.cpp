@@ -1,9 +1,9 @@
 #include "render/Model.h"
 
-#include "OffscreenTarget.h"
 #include "SceneFixture.h"
 #include "app/GameState.h"
 #include "render/MeshRenderer.h"
+#include "support/OffscreenTarget.h"
 #include "world/Camera.h"
 
 #include <glm/gtc/matrix_transform.hpp>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ImageFiles.h"
 #include "render/Light.h"
 #include "render/Shader.h"
 #include "render/Texture.h"
 #include "support/GlContext.h"
+#include "support/ImageFiles.h"
 #include "support/TempDir.h"
 
 #include <glm/mat4x4.hpp>

@@ -1,8 +1,8 @@
 #include "render/Skybox.h"
 
-#include "OffscreenTarget.h"
 #include "SceneFixture.h"
 #include "app/GameState.h"
+#include "support/OffscreenTarget.h"
 #include "world/Camera.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #include "render/Texture.h"
 
-#include "ImageFiles.h"
 #include "support/GlContext.h"
+#include "support/ImageFiles.h"
 #include "support/TempDir.h"
 
 #include <gmock/gmock.h>
