@@ -8,10 +8,6 @@
 
 namespace {
 
-// Two counter-clockwise triangles over the whole of normalised device space.
-constexpr GLfloat quadPositions[12] = {-1, -1, 1, -1, 1, 1, 1, 1, -1, 1, -1, -1};
-constexpr GLfloat quadTexCoords[12] = {0, 0, 1, 0, 1, 1, 1, 1, 0, 1, 0, 0};
-
 // Level 0 of the bound texture at the framebuffer's size, no data.
 void allocateColour()
 {

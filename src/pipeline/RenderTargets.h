@@ -1,5 +1,13 @@
 #pragma once
 
+#include <GL/glew.h>
+
+// The full-screen quad: two counter-clockwise triangles over the whole of normalised device
+// space, two floats a vertex, positions on attribute 0 and texture coordinates on attribute 1.
+// Tests draw the post-processing programs over the same corners.
+constexpr GLfloat quadPositions[12] = {-1, -1, 1, -1, 1, 1, 1, 1, -1, 1, -1, -1};
+constexpr GLfloat quadTexCoords[12] = {0, 0, 1, 0, 1, 1, 1, 1, 0, 1, 0, 0};
+
 // Builds the off-screen targets of the scene and glow passes at the framebuffer size,
 // and the full-screen quad's position and texture-coordinate buffers, into gameState.
 // Incomplete framebuffers are only reported; framebuffer 0 is bound afterwards.

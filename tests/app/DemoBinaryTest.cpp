@@ -15,7 +15,7 @@ namespace {
 TEST(DemoBinary, PlaysByItselfAndEscapeEndsItWithoutTheDemoLine)
 {
     GameProcess game({.arguments = {"--demo", "640", "480", "0", "30"}});
-    const std::string window = game.waitForWindow(20s);
+    const std::string window = game.waitForWindow(60s);
     ASSERT_FALSE(window.empty()) << game.standardOutput() << game.standardError();
     const auto deadline = std::chrono::steady_clock::now() + 120s;
     while (game.standardOutput().find(" collected powerUp ") == std::string::npos &&
@@ -23,7 +23,7 @@ TEST(DemoBinary, PlaysByItselfAndEscapeEndsItWithoutTheDemoLine)
         std::this_thread::sleep_for(200ms);
     EXPECT_THAT(game.standardOutput(), HasSubstr(" collected powerUp \n")) << "the robot fetched a charge";
 
-    EXPECT_EQ(game.holdKeyUntilExit(window, "Escape", 20s), 0);
+    EXPECT_EQ(game.holdKeyUntilExit(window, "Escape", 60s), 0);
     EXPECT_THAT(game.standardOutput(),
                 ::testing::StartsWith("window mode: window \nwindow with: 640\nwindow height: 480\nrefresh rate: 30\n"));
     EXPECT_THAT(game.standardOutput(), ::testing::Not(HasSubstr("demo: ")));

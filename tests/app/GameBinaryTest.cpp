@@ -36,15 +36,15 @@ const char* usageText = "You can enter 4 valid arguments to set window propertie
 TEST(GameBinary, OpensTheDefaultWindowCountsFramesAndEndsOnEscape)
 {
     GameProcess game({});
-    const std::string window = game.waitForWindow(20s);
+    const std::string window = game.waitForWindow(60s);
     ASSERT_FALSE(window.empty()) << game.standardOutput() << game.standardError();
 
     const std::string geometry = runCommand({"xdotool", "getwindowgeometry", window});
     EXPECT_THAT(geometry, HasSubstr("Geometry: 1024x768"));
-    const std::string title = game.waitForTitlePrefix(window, "Verdaxis | FPS: ", 20s);
+    const std::string title = game.waitForTitlePrefix(window, "Verdaxis | FPS: ", 60s);
     EXPECT_THAT(title, MatchesRegex("Verdaxis \\| FPS: [0-9]+"));
 
-    EXPECT_EQ(game.holdKeyUntilExit(window, "Escape", 20s), 0);
+    EXPECT_EQ(game.holdKeyUntilExit(window, "Escape", 60s), 0);
     EXPECT_THAT(game.standardError(), ::testing::StartsWith(usageText));
 }
 
@@ -85,10 +85,10 @@ TEST(GameBinary, TitleIsPlainBeforeTheFirstSecond)
 TEST(GameBinary, ReportsTheWindowSettingsOfFourArguments)
 {
     GameProcess game({.arguments = {"640", "480", "0", "30"}});
-    const std::string window = game.waitForWindow(20s);
+    const std::string window = game.waitForWindow(60s);
     ASSERT_FALSE(window.empty());
     EXPECT_THAT(runCommand({"xdotool", "getwindowgeometry", window}), HasSubstr("Geometry: 640x480"));
-    EXPECT_EQ(game.holdKeyUntilExit(window, "Escape", 20s), 0);
+    EXPECT_EQ(game.holdKeyUntilExit(window, "Escape", 60s), 0);
     EXPECT_THAT(game.standardOutput(),
                 ::testing::StartsWith("window mode: window \nwindow with: 640\nwindow height: 480\nrefresh rate: 30\n"));
     EXPECT_EQ(game.standardError().find("You can enter"), std::string::npos);

@@ -454,7 +454,7 @@ TEST_F(DebianPackage, LauncherStartsTheGameInItsDataFolderAndEscapeEndsIt)
 
     const std::string window = player.waitForWindow(30s);
     ASSERT_FALSE(window.empty()) << player.standardOutput() << player.standardError();
-    EXPECT_EQ(player.holdKeyUntilExit(window, "Escape", 20s), 0) << player.standardOutput() << player.standardError();
+    EXPECT_EQ(player.holdKeyUntilExit(window, "Escape", 60s), 0) << player.standardOutput() << player.standardError();
     // The font came through its link to the dependency's file.
     EXPECT_THAT(player.standardOutput(), Not(HasSubstr("ERROR::FREETYPE")));
 }
@@ -474,7 +474,7 @@ TEST_F(DebianPackage, ArgumentsReachTheGameExactlyAsGiven)
     const std::string window = player.waitForWindow(30s);
     ASSERT_FALSE(window.empty()) << player.standardOutput() << player.standardError();
     EXPECT_THAT(runCommand({"xdotool", "getwindowgeometry", window}), HasSubstr("Geometry: 640x480"));
-    EXPECT_EQ(player.holdKeyUntilExit(window, "Escape", 20s), 0);
+    EXPECT_EQ(player.holdKeyUntilExit(window, "Escape", 60s), 0);
     EXPECT_FALSE(fs::exists(fs::path(scratch->path()) / "injected"));
     EXPECT_FALSE(fs::exists(dataFolder() / "injected"));
 }

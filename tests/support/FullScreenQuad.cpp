@@ -1,11 +1,8 @@
 #include "support/FullScreenQuad.h"
 
-namespace {
+#include "pipeline/RenderTargets.h"
 
-// A copy of the game's own quad: the render targets keep theirs private. Once they share it,
-// this should draw from it instead.
-constexpr GLfloat corners[12] = {-1, -1, 1, -1, 1, 1, 1, 1, -1, 1, -1, -1};
-constexpr GLfloat coordinates[12] = {0, 0, 1, 0, 1, 1, 1, 1, 0, 1, 0, 0};
+namespace {
 
 GLuint attributeBuffer(GLuint location, const GLfloat (&values)[12])
 {
@@ -24,8 +21,8 @@ FullScreenQuad::FullScreenQuad()
 {
     glGenVertexArrays(1, &vertexArray);
     glBindVertexArray(vertexArray);
-    positions = attributeBuffer(0, corners);
-    texCoords = attributeBuffer(1, coordinates);
+    positions = attributeBuffer(0, quadPositions);
+    texCoords = attributeBuffer(1, quadTexCoords);
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }

@@ -1,6 +1,6 @@
 // Golden frames: fixed scenes of the whole game, drawn through its own frame loop on the real
 // driver at 1024 x 768 with fixed time steps and scripted input, compared with the reference
-// pictures in this folder. They are the proof that reshaping the code changed nothing on screen.
+// pictures in golden/ beside this file. They are the proof that reshaping the code changed nothing on screen.
 //
 // A frame passes while no pixel differs from the reference by more than `maximumDelta` and the
 // pixels differ by no more than `meanDelta` on average; a pixel's difference is the mean of its
