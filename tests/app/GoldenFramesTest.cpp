@@ -10,6 +10,7 @@
 // After a change that is meant to alter the picture, regenerate the references (and look at them
 // before committing them):
 //   VERDAXIS_GOLDEN_UPDATE=1 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build -R GoldenFrames
+#include "support/Files.h"
 #include "support/GameFixture.h"
 #include "support/ImageFiles.h"
 
@@ -28,7 +29,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -90,14 +90,6 @@ void drawHudAndKeepFrame()
     keptFrame = readBackBuffer();
 }
 
-std::string fileContent(const std::filesystem::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream content;
-    content << file.rdbuf();
-    return content.str();
-}
-
 bool writeFile(const std::filesystem::path& path, const std::string& content)
 {
     std::filesystem::create_directories(path.parent_path());
@@ -109,7 +101,7 @@ bool writeFile(const std::filesystem::path& path, const std::string& content)
 // An empty image when the file is missing or no PNG.
 PixelImage readPng(const std::filesystem::path& path)
 {
-    const std::string content = fileContent(path);
+    const std::string content = readFile(path);
     int width = 0;
     int height = 0;
     int channels = 0;

@@ -1,5 +1,7 @@
 #include "support/GameFixture.h"
 
+#include "support/Files.h"
+
 #include "app/GameFrameSteps.h"
 #include "app/GameState.h"
 #include "app/Input.h"
@@ -20,8 +22,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 namespace {
@@ -84,10 +84,7 @@ OutputCapture::~OutputCapture()
 std::string OutputCapture::text() const
 {
     std::fflush(stdout);
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream content;
-    content << file.rdbuf();
-    return content.str();
+    return readFile(path);
 }
 
 void GameTest::SetUpTestSuite()

@@ -1,5 +1,7 @@
 #include "support/GameProcess.h"
 
+#include "support/Files.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -8,8 +10,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -43,14 +43,6 @@ std::vector<std::string> buildEnvironment(const ProcessOptions& options)
     for (const auto& e : options.environment)
         result.push_back(e);
     return result;
-}
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream content;
-    content << file.rdbuf();
-    return content.str();
 }
 
 std::string scratchFile(const char* stem)
