@@ -213,6 +213,45 @@ TEST(GameWindow, EachTapInSteadyPlayTogglesOnce)
     EXPECT_EQ(game.waitForExit(60s), 0);
 }
 
+struct Geometry {
+    int x = -1;
+    int y = -1;
+    int width = 0;
+    int height = 0;
+    bool operator==(const Geometry&) const = default;
+};
+
+Geometry geometry(const std::string& window)
+{
+    const std::string shell = runCommand({"xdotool", "getwindowgeometry", "--shell", window});
+    Geometry found;
+    const std::regex entry("(X|Y|WIDTH|HEIGHT)=(-?[0-9]+)");
+    for (auto it = std::sregex_iterator(shell.begin(), shell.end(), entry); it != std::sregex_iterator(); ++it) {
+        const std::string name = (*it)[1];
+        const int value = std::stoi((*it)[2]);
+        (name == "X" ? found.x : name == "Y" ? found.y : name == "WIDTH" ? found.width : found.height) = value;
+    }
+    return found;
+}
+
+// Waits until the pointer stands at (x, y) of the window; answers whether it did.
+bool pointerReaches(const std::string& window, int x, int y)
+{
+    const std::regex location("X=(-?[0-9]+)\\s+Y=(-?[0-9]+)");
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    for (;;) {
+        const Geometry place = geometry(window);
+        const std::string shell = runCommand({"xdotool", "getmouselocation", "--shell"});
+        std::smatch match;
+        if (std::regex_search(shell, match, location) && std::stoi(match[1]) - place.x == x &&
+            std::stoi(match[2]) - place.y == y)
+            return true;
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(100ms);
+    }
+}
+
 // "PAUSED" in blue letters a good deal larger than the HUD's, in the middle of the window.
 bool pausedShown(const Screenshot& shot)
 {
@@ -265,13 +304,18 @@ TEST(GameWindow, AnotherWindowTakingTheFocusPausesTheGameUntilPAndLookingResumes
     const auto resumed = [](const Screenshot& shot) { return !pausedShown(shot); };
     const Screenshot playing = screenshotUntil(window, resumed);
     EXPECT_TRUE(resumed(playing)) << "P resumes";
+    // Looking starts afresh: the first step after the pause only puts the pointer back in the
+    // middle. Until it has, the pointer still stands where the next move would take it.
+    ASSERT_TRUE(pointerReaches(window, 512, 384)) << "the pointer goes back to the middle";
     ASSERT_TRUE(frames.waitForMoreSets(2, 60s));
     EXPECT_LT(changedShare(start, screenshot(window), left, top, right, bottom), 0.05) << "the view jumped on return";
 
     // Looking works again.
     runCommand({"xdotool", "mousemove", "--window", window, "712", "384"});
-    ASSERT_TRUE(frames.waitForMoreSets(2, 60s));
-    EXPECT_GT(changedShare(start, screenshot(window), left, top, right, bottom), 0.2) << "the mouse turns the view";
+    const auto turned = [&](const Screenshot& shot) {
+        return changedShare(start, shot, left, top, right, bottom) > 0.2;
+    };
+    EXPECT_TRUE(turned(screenshotUntil(window, turned))) << "the mouse turns the view";
 
     game.tap(window, "Escape");
     EXPECT_EQ(game.waitForExit(60s), 0);
@@ -365,27 +409,6 @@ TEST(GameWindow, ShowsSkyGroundRobotAndHudAndAnswersTheDisplayKeys)
     EXPECT_TRUE(linesOverBlack(toggleUntil(game, window, "F3", linesOverBlack))) << "lines over a black background";
 
     EXPECT_EQ(game.holdKeyUntilExit(window, "Escape", 60s), 0);
-}
-
-struct Geometry {
-    int x = -1;
-    int y = -1;
-    int width = 0;
-    int height = 0;
-    bool operator==(const Geometry&) const = default;
-};
-
-Geometry geometry(const std::string& window)
-{
-    const std::string shell = runCommand({"xdotool", "getwindowgeometry", "--shell", window});
-    Geometry found;
-    const std::regex entry("(X|Y|WIDTH|HEIGHT)=(-?[0-9]+)");
-    for (auto it = std::sregex_iterator(shell.begin(), shell.end(), entry); it != std::sregex_iterator(); ++it) {
-        const std::string name = (*it)[1];
-        const int value = std::stoi((*it)[2]);
-        (name == "X" ? found.x : name == "Y" ? found.y : name == "WIDTH" ? found.width : found.height) = value;
-    }
-    return found;
 }
 
 bool geometryBecomes(const std::string& window, const Geometry& wanted)

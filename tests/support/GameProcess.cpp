@@ -219,7 +219,6 @@ TitleWatch::TitleWatch(const std::string& windowId)
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (setsSoFar() < 0 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    seen = std::max(setsSoFar(), 0);
 }
 
 TitleWatch::~TitleWatch()
@@ -241,11 +240,10 @@ int TitleWatch::setsSoFar() const
 bool TitleWatch::waitForMoreSets(int count, std::chrono::milliseconds timeout)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (setsSoFar() < seen + count && std::chrono::steady_clock::now() < deadline)
+    const int wanted = std::max(setsSoFar(), 0) + count;
+    while (setsSoFar() < wanted && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    const bool reached = setsSoFar() >= seen + count;
-    seen = std::max(setsSoFar(), seen);
-    return reached;
+    return setsSoFar() >= wanted;
 }
 
 std::string runCommand(const std::vector<std::string>& command)

@@ -80,8 +80,11 @@ public:
     TitleWatch(const TitleWatch&) = delete;
     TitleWatch& operator=(const TitleWatch&) = delete;
 
-    // Waits until the title has been set `count` more times than when this was last asked;
-    // answers whether that happened before `timeout`.
+    // Waits until the title has been set `count` more times after this call; answers whether
+    // that happened before `timeout`. Counted from the call, not from the last wait, since sets
+    // made while a test was busy elsewhere prove nothing about a key it sent since. The frame loop
+    // sets the title at the top of a frame, once a second: the second set proves a whole frame
+    // began after the call.
     bool waitForMoreSets(int count, std::chrono::milliseconds timeout);
 
 private:
@@ -89,7 +92,6 @@ private:
 
     pid_t spy = -1;
     std::string path;
-    int seen = 0;
 };
 
 // Runs a command without a shell and returns its standard output.
