@@ -419,12 +419,6 @@ bool geometryBecomes(const std::string& window, const Geometry& wanted)
     return geometry(window) == wanted;
 }
 
-// One quick tap, as a player's finger gives it.
-void tap(const std::string& window, const std::string& key)
-{
-    runCommand({"xdotool", "windowfocus", "--sync", window, "key", key});
-}
-
 // The whole window carries the picture: sky across the top, ground across the bottom (the
 // robot stands in the middle), the slot and points lines in the top-left corner and the
 // panel in the bottom-left one. A picture stuck at an older, smaller size leaves the top and
@@ -458,7 +452,7 @@ TEST(GameWindow, FullScreenAtASizeTheScreenLacksFillsTheWholeScreenAndF11GivesAW
     Screenshot shot = screenshotUntil(window, [](const Screenshot& s) { return filledWithHud(s, 1280, 1024); });
     EXPECT_TRUE(filledWithHud(shot, 1280, 1024)) << describe(shot);
 
-    tap(window, "F11");
+    game.tap(window, "F11");
     EXPECT_TRUE(geometryBecomes(window, {240, 212, 800, 600})) << "the size asked for, centred on the screen";
     shot = screenshotUntil(window, [](const Screenshot& s) { return filledWithHud(s, 800, 600); });
     EXPECT_TRUE(filledWithHud(shot, 800, 600)) << describe(shot);
@@ -495,12 +489,12 @@ TEST(GameWindow, F11SwitchesToFullScreenAndBackToTheEarlierSizeAndPlace)
     const Geometry placed{100, 80, 1024, 768};
     ASSERT_TRUE(geometryBecomes(window, placed));
 
-    tap(window, "F11");
+    game.tap(window, "F11");
     EXPECT_TRUE(geometryBecomes(window, {0, 0, 1280, 1024}));
     Screenshot shot = screenshotUntil(window, [](const Screenshot& s) { return filledWithHud(s, 1280, 1024); });
     EXPECT_TRUE(filledWithHud(shot, 1280, 1024)) << describe(shot);
 
-    tap(window, "F11");
+    game.tap(window, "F11");
     EXPECT_TRUE(geometryBecomes(window, placed)) << "back where it was";
     shot = screenshotUntil(window, [](const Screenshot& s) { return filledWithHud(s, 1024, 768); });
     EXPECT_TRUE(filledWithHud(shot, 1024, 768)) << describe(shot);
