@@ -26,10 +26,15 @@ namespace {
 // others go through GLEW's pointers, swapped for the log's lifetime.
 std::vector<std::string>* deletions = nullptr;
 
+std::string named(const char* kind, GLuint name)
+{
+    return std::string(kind) + " " + std::to_string(name);
+}
+
 void logDeletions(const char* kind, GLsizei count, const GLuint* names)
 {
     for (GLsizei index = 0; deletions && index < count; ++index)
-        deletions->push_back(std::string(kind) + " " + std::to_string(names[index]));
+        deletions->push_back(named(kind, names[index]));
 }
 
 template <auto& Slot, const char* Kind>
@@ -100,11 +105,6 @@ private:
 
     std::vector<std::string> names;
 };
-
-std::string named(const char* kind, GLuint name)
-{
-    return std::string(kind) + " " + std::to_string(name);
-}
 
 class Shutdown : public GameTest {};
 
